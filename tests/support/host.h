@@ -1,0 +1,101 @@
+// The exported routines as a test wants to call them: with values, and with the error number returned.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "phasica.h"
+
+namespace phasica::test {
+
+namespace arguments {
+
+// What each argument of call() becomes on the way in.
+inline auto pass(const int32_t& value) { return std::tuple{&value}; }
+inline auto pass(const double& value) { return std::tuple{&value}; }
+inline auto pass(std::string_view text) { return std::tuple{text.data(), static_cast<int32_t>(text.size())}; }
+inline auto pass(const char* text) { return pass(std::string_view{text}); }
+inline auto pass(std::string* text) { return std::tuple{text->data(), static_cast<int32_t>(text->size())}; }
+inline auto pass(int32_t* values) { return std::tuple{values}; }
+inline auto pass(double* values) { return std::tuple{values}; }
+inline auto pass(const double* values) { return std::tuple{values}; }
+
+}  // namespace arguments
+
+/// Calls an exported routine and returns its error number: `call(QXTQINP, "GAS", &index)`.
+/// Numbers go in by reference, a text with its length, pointers as they are; a std::string* is a text
+/// to be filled.
+template <class Routine, class... Arguments>
+int32_t call(Routine routine, const Arguments&... values) {
+  int32_t error = -1;
+  std::apply(routine, std::tuple_cat(arguments::pass(values)..., std::tuple{&error}));
+  return error;
+}
+
+/// The same for a call that has to succeed.
+template <class Routine, class... Arguments>
+void require(Routine routine, const Arguments&... values) {
+  if (call(routine, values...) == 0) return;
+  std::string message(3 * 80, ' ');
+  int32_t error = 0;
+  QXTQERR(message.data(), 80, &error);
+  ADD_FAILURE() << message;
+}
+
+/// A file of the repository, given relative to its root.
+inline std::string repositoryFile(std::string_view path) {
+  return PHASICA_SOURCE_DIR "/" + std::string{path};
+}
+
+/// Starts the library anew, with its error messages silenced.
+void startLibrary();
+
+/// Starts the library anew and reads an ASCII data-file of the repository: `load("data/pb-sn.dat")`.
+void load(std::string_view path);
+
+/// The same for the text of a data-file. Returns the error number.
+int32_t loadText(std::string_view contents);
+
+int32_t phaseIndex(std::string_view name);
+int32_t constituentIndex(int32_t phase, std::string_view name);
+int32_t componentIndex(std::string_view name);
+std::string phaseName(int32_t phase);
+
+/// TQSETC, which has to succeed. Returns the number of the condition.
+int32_t set(std::string_view option, int32_t phase, int32_t constituent, double value);
+inline void set(std::string_view option, double value) { set(option, 0, 0, value); }
+
+/// T, P and the incoming amount of each system component.
+void setState(double T, double P, const std::vector<double>& componentAmounts);
+
+/// TQCE, TQCEN or one of their listing forms, without a target. Returns the error number.
+inline int32_t calculate(decltype(QXTQCE)* routine = QXTQCE) {
+  return call(routine, " ", 0, 0, std::array{0.0, 0.0}.data());
+}
+
+/// One value of TQGETR, which has to succeed.
+double result(std::string_view option, int32_t phase = 0, int32_t constituent = 0);
+
+/// A file that is deleted with this object.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string_view contents = "");
+  ~TemporaryFile();
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+std::string contentsOf(const std::string& path);
+
+}  // namespace phasica::test
