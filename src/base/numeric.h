@@ -16,6 +16,16 @@ inline constexpr double ln10 = 2.302585092994049898;  ///< as the data-files' ba
 constexpr double square(double x) { return x * x; }
 constexpr double cube(double x) { return x * x * x; }
 
+/// x^n by repeated squaring.
+constexpr double wholePower(double x, int n) {
+  double power = 1;
+  for (int rest = n; rest != 0; rest /= 2) {
+    if (rest % 2 != 0) power *= x;
+    x *= x;
+  }
+  return n < 0 ? 1 / power : power;
+}
+
 /// a - b, or exactly 0 when the difference is smaller than b by more than the factor `ratio`:
 /// what is left of such a cancellation is rounding noise.
 [[nodiscard]] inline double SUBCUT(double a, double b, double ratio) {
