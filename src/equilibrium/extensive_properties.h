@@ -1,18 +1,20 @@
-// Heat capacity, enthalpy, entropy, Gibbs energy and volume of phases, of the system and of streams.
+// Heat capacity, enthalpy, entropy, Gibbs energy and volume of the state that the minimiser has reached,
+// and of what the streams bring in. These routines change no amount, potential or result.
 #pragma once
 
 #include "base/array.h"
+#include "records/properties.h"
 
 namespace phasica {
 
-/// Evaluates PROPVEC and PHMOLAR, and sums the given phases into EXTPROP.equilibrium and the result volume.
-/// The minimiser's state (amounts, GRT, MURT, PIVEC, the basis) is as before when it returns.
-void EQEXTPR(Range summedPhases);
+/// One property, in J/K, J or dm3, of the present phases among `summedPhases` at the T and P of CECTRL.
+/// It takes the state in the models' own units, as it is before EQRESULT.
+[[nodiscard]] double EQEXTPR(Range summedPhases, Property property);
 
-/// Sums what the streams bring in, each at its own T and P, into EXTPROP.streams.
-void STRMPROP();
-
-/// The volume, dm3, of the present phases other than the gas. Changes no record.
+/// The volume, dm3, of the present phases other than the gas. The minimiser may go on afterwards.
 [[nodiscard]] double condensedVolume();
+
+/// The properties of the conditions' converted amounts, each stream at its own T and P.
+[[nodiscard]] Properties STRMPROP();
 
 }  // namespace phasica

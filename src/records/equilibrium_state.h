@@ -135,4 +135,6 @@ struct PhaseProperties {
 };
 inline PerPhase<PhaseProperties> PHPROPS;
 
+inline double condensedDensity;  ///< g/cm3, of the phases other than the gas; or `notAvailable`
+
 }  // namespace phasica
