@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <type_traits>
 
+#include "base/channels.h"
 #include "base/text.h"
 #include "frame/errors.h"
 #include "frame/settings.h"
@@ -29,22 +29,18 @@ inline Status APICHECK(Needs needs) {
 }
 
 /// Runs the body of an exported routine and returns the value for its IERR. The body returns a Status,
-/// or nothing if it cannot fail. `name` is a literal; messages show it.
+/// or nothing if it cannot fail. `name` is a literal, which messages show.
 template <class Body>
 [[nodiscard]] int32_t apiCall(const char* name, Needs needs, Body body) noexcept {
   APISTATE.RTNAME = name;
+  Status status = APICHECK(needs);
   try {
-    if (failed(APICHECK(needs))) return APISTATE.LASTERR;
-    if constexpr (std::is_void_v<decltype(body())>) {
-      body();
-    } else if (failed(body())) {
-      return APISTATE.LASTERR;
-    }
-    return PHASICA_OK;
+    if (!failed(status)) status = statusOf(body);
   } catch (...) {
-    static_cast<void>(RAISEERR(PHASICA_CALL_ABANDONED));
-    return APISTATE.LASTERR;
+    status = RAISEERR(PHASICA_CALL_ABANDONED);
   }
+  flushStandardOutput();
+  return failed(status) ? APISTATE.LASTERR : 0;
 }
 
 /// A text that the caller passes in, with its padding. One of no length is a blank.

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 #include "base/array.h"
 #include "base/text.h"
@@ -13,6 +14,17 @@ namespace phasica {
 /// How a step ended. Whoever first returns `failed` has raised the error.
 enum class [[nodiscard]] Status{ok, failed};
 constexpr bool failed(Status status) { return status == Status::failed; }
+
+/// Runs a step that returns a Status, or nothing if it cannot fail.
+template <class Step>
+Status statusOf(const Step& step) {
+  if constexpr (std::is_void_v<decltype(step())>) {
+    step();
+    return Status::ok;
+  } else {
+    return step();
+  }
+}
 
 /// Raises an error, with a name or an option word between the two parts of its message.
 /// Always returns `Status::failed`.

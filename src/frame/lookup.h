@@ -60,4 +60,11 @@ const Name& speciesName(int phase, int sublattice, int species);
 /// The number of a species within its sublattice (error 311).
 [[nodiscard]] std::optional<int> FINDSLNAME(std::string_view name, int phase, int sublattice);
 
+/// Continues with what a look-up has found, if it has: `return ifFound(CHKPHCON(p), [&](auto at) {...});`
+/// The continuation returns a Status, or nothing if it cannot fail.
+template <class Found, class Use>
+Status ifFound(const std::optional<Found>& found, Use use) {
+  return found ? statusOf([&] { return use(*found); }) : Status::failed;
+}
+
 }  // namespace phasica

@@ -9,8 +9,8 @@ enum class LibraryState { unstarted, started, loaded };
 
 struct ApiState {
   LibraryState APISTAT;
-  int32_t LASTERR;     ///< number of the last error, which a success leaves alone; -1 after TQCPRT
-  const char* RTNAME;  ///< name of the exported routine that runs, or ran last
+  int32_t LASTERR;          ///< number of the last error, which a success leaves alone; -1 after TQCPRT
+  const char* RTNAME = "";  ///< name of the exported routine that runs, or ran last
 };
 inline ApiState APISTATE;
 

@@ -46,7 +46,11 @@ struct SystemSizes {
   int intervals;
   int extendedVolumes;  ///< constituents of volume class 3
 };
-inline SystemSizes USEDDIMS;
+inline SystemSizes USEDDIMS;  ///< of the system that was read last
+inline constexpr SystemSizes capacities{
+    maxConstituents, maxComponents,           maxMixtures, maxExcessSlots - 1,         maxMagneticSlots - 1,
+    maxSublattices,  maxSpeciesPerSublattice, maxCells,    maxIntervalsPerConstituent, maxIntervals,
+    maxConstituents};
 
 inline Range components() { return upTo(NEL); }
 inline Range constituents() { return upTo(NSPEC); }
