@@ -342,6 +342,12 @@ PHASICA_API void PHASICA_CALL QXTQGETR(const char* option, int32_t optionLength,
 
 /* ==== Listings ==== */
 
+/* Lists the settings on the LIST channel: units and target limits that differ from the defaults, the
+ * conditions and streams, the target or mapping, and what is dormant or eliminated. It needs no calculation
+ * and changes nothing. Error 102 if the channel takes no line.
+ * An equilibrium is listed by TQCEL, TQCENL and TQMAPL. */
+PHASICA_API void PHASICA_CALL QXTQSHOW(int32_t* ierr);
+
 /* ==== User models ==== */
 
 #ifdef __cplusplus

@@ -20,6 +20,13 @@ inline Range constituentsOf(int phase) {
   return isMixture(phase) ? PHRANGE[phase].inUse() : Range{compoundOfPhase(phase), compoundOfPhase(phase)};
 }
 
+/// A phase takes as much part as the most active of its constituents.
+inline EntryStatus phaseStatus(int phase) {
+  EntryStatus status = EntryStatus::eliminated;
+  for (const int s : constituentsOf(phase)) status = std::min(status, SPCHAR[s]);
+  return status;
+}
+
 /// A phase and a constituent in it (errors 402, 403). In a compound, every index up to 1 is its constituent.
 [[nodiscard]] inline std::optional<PhaseConstituent> CHKPHCON(int phaseIndex, int constituentIndex = 1) {
   if (!upTo(phases().size()).contains(phaseIndex)) return refuse(PHASICA_BAD_PHASE_INDEX, phaseIndex);

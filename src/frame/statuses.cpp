@@ -12,13 +12,6 @@ std::string_view statusWord(EntryStatus status) {
   return status == EntryStatus::dormant ? "DORMANT" : "ELIMINATED";
 }
 
-/// A phase takes as much part as the most active of its constituents.
-EntryStatus phaseStatus(int phase) {
-  EntryStatus status = EntryStatus::eliminated;
-  for (const int s : constituentsOf(phase)) status = std::min(status, SPCHAR[s]);
-  return status;
-}
-
 void setStatus(int constituent, EntryStatus status) {
   const std::string_view alphabet = SPFLAG[constituent] ? " !#" : "+-?";
   SPMARK[constituent] = alphabet[static_cast<std::size_t>(status)];

@@ -39,6 +39,8 @@ struct UnitChoice {
   const Unit* temperature = temperatureUnits;
   const Unit* energy = energyUnits;
   const Unit* amount = amountUnits;
+
+  bool operator==(const UnitChoice&) const = default;
 };
 inline UnitChoice UNITCODE;
 

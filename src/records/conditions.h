@@ -96,6 +96,7 @@ struct TargetLimits {
   Limits P;  ///< bar
   Limits V;  ///< dm3
   Limits T;  ///< K
+  bool operator==(const TargetLimits&) const = default;
 };
 inline constexpr TargetLimits defaultTargetLimits{{1e-50, 1e7}, {1e-7, 1e50}, {298.15, 6000}};
 inline TargetLimits TGLIM;

@@ -54,6 +54,10 @@ inline PerPhase<int> PHSOLE;  ///< the only constituent of a phase that is not e
 enum class Removal { none, outOfRange, noSolvent };
 inline PerMixture<Removal> PHDELFLG;
 
+// The range of the aqueous models.
+inline constexpr double highestAqueousPressure = 5000;        ///< bar
+inline constexpr double highestAqueousTemperature = 1273.15;  ///< K
+
 // ---- The mass balance
 
 inline int NPOTC;  ///< rows with a fixed potential
