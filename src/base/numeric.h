@@ -16,6 +16,14 @@ inline constexpr double ln10 = 2.302585092994049898;  ///< as the data-files' ba
 constexpr double square(double x) { return x * x; }
 constexpr double cube(double x) { return x * x * x; }
 
+/// c[0] + c[1] x + c[2] x^2 + ...
+template <std::size_t N>
+constexpr double polynomial(double x, const double (&c)[N]) {
+  double sum = c[N - 1];
+  for (std::size_t k = N - 1; k > 0; --k) sum = sum * x + c[k - 1];
+  return sum;
+}
+
 /// x^n by repeated squaring.
 constexpr double wholePower(double x, int n) {
   double power = 1;
