@@ -32,4 +32,12 @@ Molalities convertToMolalities(int phase) {
   return m;
 }
 
+void setSolventPotential(int phase) {
+  const int solvent = solventOf(phase);
+  if (XFRAC[solvent] <= 0) return;
+  const AqueousState& state = AQPHASE[phase];
+  MURT[solvent] =
+      -state.osmoticCoefficient * state.totalMolality / state.solventFactor - std::log(XFRAC[solvent]);
+}
+
 }  // namespace phasica
