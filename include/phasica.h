@@ -222,10 +222,6 @@ PHASICA_API void PHASICA_CALL QXTQGSU(const char* quantity, int32_t quantityLeng
 PHASICA_API void PHASICA_CALL QXTQCSU(const char* quantity, int32_t quantityLength, const char* unit,
                                       int32_t unitLength, int32_t* ierr);
 
-/* ==== Reading and writing data-files ==== */
-
-PHASICA_API void PHASICA_CALL QXTQRFIL(int32_t* ierr);
-
 /* ==== Names, indices and statuses ==== */
 
 /* A name has up to 24 characters, and case matters. It may be abbreviated as long as it stays unique
@@ -312,85 +308,6 @@ PHASICA_API void PHASICA_CALL QXTQGSPC(const int32_t* phase, const int32_t* cons
                                        int32_t statusLength, int32_t* ierr);
 PHASICA_API void PHASICA_CALL QXTQCSPC(const int32_t* phase, const int32_t* constituent, const char* status,
                                        int32_t statusLength, int32_t* ierr);
-
-/* ==== Reading back and changing data ==== */
-
-/* ==== Conditions and streams ==== */
-
-PHASICA_API void PHASICA_CALL QXTQSETC(const char* option, int32_t optionLength, const int32_t* phase,
-                                       const int32_t* constituent, const double* value, int32_t* condition,
-                                       int32_t* ierr);
-PHASICA_API void PHASICA_CALL QXTQREMC(const int32_t* condition, int32_t* ierr);
-PHASICA_API void PHASICA_CALL QXTQSTTP(const char* stream, int32_t streamLength,
-                                       const double* temperatureAndPressure, int32_t* ierr);
-PHASICA_API void PHASICA_CALL QXTQSTCA(const char* stream, int32_t streamLength, const int32_t* phase,
-                                       const int32_t* constituent, const double* amount, int32_t* ierr);
-PHASICA_API void PHASICA_CALL QXTQSTEC(const char* option, int32_t optionLength, const int32_t* phase,
-                                       const double* value, int32_t* ierr);
-
-/* ==== Calculations ==== */
-
-PHASICA_API void PHASICA_CALL QXTQCE(const char* option, int32_t optionLength, const int32_t* phase,
-                                     const int32_t* constituent, const double* values, int32_t* ierr);
-PHASICA_API void PHASICA_CALL QXTQCEN(const char* option, int32_t optionLength, const int32_t* phase,
-                                      const int32_t* constituent, const double* values, int32_t* ierr);
-
-/* ==== Results ==== */
-
-PHASICA_API void PHASICA_CALL QXTQGETR(const char* option, int32_t optionLength, const int32_t* phase,
-                                       const int32_t* constituent, double* values, int32_t* ierr);
-
-/* ==== Listings ==== */
-
-/* Lists the settings on the LIST channel: units and target limits that differ from the defaults, the
- * conditions and streams, the target or mapping, and what is dormant or eliminated. It needs no calculation
- * and changes nothing. Error 102 if the channel takes no line.
- * An equilibrium is listed by TQCEL, TQCENL and TQMAPL. */
-PHASICA_API void PHASICA_CALL QXTQSHOW(int32_t* ierr);
-
-/* ==== User models ==== */
-
-/* The library calls these three hooks for the phases whose model code begins with US. Its own versions do
- * nothing, so that such a phase is ideal; a host replaces them by defining routines of the same names (see
- * docs/user-models.md). A hook must not call the library. Its outputs arrive as 0. Energies are over RT, P
- * is in bar and T in K. Constituents count from 1 within their phase, and every array by constituent has
- * `count` elements. `model` is the five characters of the code, not terminated. */
-
-/* USP. and US.Z: called for each excess term, with the term's order, members and value. It gives the term's
- * part of ln(activity coefficient) of each constituent in `lnGamma`, and its part of the osmotic coefficient
- * in `osmotic`.
- *   gibbs, volume  standard Gibbs energy, and molar volume in cm3/mol, of each constituent
- *   composition    mole fractions; unless the code begins with USP, molalities from element 2 on
- *   charge         charge numbers, where `composition` holds molalities
- *   aqueous        the Debye-Hueckel slope, then five values for each of the five mixtures, an absent gas
- *                  counted: molality / mole fraction, moles of solvent per kg, osmotic coefficient, ionic
- *                  strength, total molality
- * A phase with molalities gets one more call before those of its terms, with order, members and value 0.
- * In that call alone the hook may change `gibbs`, and set `chargeTerm`, the factor of z^2 in ln(activity
- * coefficient) of every solute. */
-PHASICA_API void PHASICA_CALL USERGP(const int32_t* order, const int32_t* member1, const int32_t* member2,
-                                     const int32_t* member3, const int32_t* member4, const double* value,
-                                     const double* P, const double* T, double* gibbs, const double* volume,
-                                     const double* composition, const double* charge, const char* model,
-                                     int32_t modelLength, const int32_t* count, const double* aqueous,
-                                     const double* ionicStrength, const double* totalMolality,
-                                     double* chargeTerm, double* lnGamma, double* osmotic);
-
-/* USX.: called for each excess term. It gives the term's molar excess Gibbs energy in `excess`, and in
- * `slopes` its derivatives by the mole fractions `x`, taken as if these were independent. */
-PHASICA_API void PHASICA_CALL USERGX(const int32_t* order, const int32_t* member1, const int32_t* member2,
-                                     const int32_t* member3, const int32_t* member4, const double* value,
-                                     const double* P, const double* T, double* gibbs, const double* volume,
-                                     const double* x, const char* model, int32_t modelLength,
-                                     const int32_t* count, double* excess, double* slopes);
-
-/* USG.: called for each gas that is present, with i = j, then for each pair i < j of them. It gives
- * B P / (R T) of their second virial coefficient B. The four arrays are the data-file's critical data. */
-PHASICA_API void PHASICA_CALL USERGG(const int32_t* i, const int32_t* j, const double* P, const double* T,
-                                     const double* acentric, const double* criticalPressure,
-                                     const double* criticalTemperature, const double* criticalVolume,
-                                     const char* model, int32_t modelLength, const int32_t* count,
-                                     double* virialTerm);
 
 #ifdef __cplusplus
 }

@@ -56,32 +56,6 @@ inline std::string repositoryFile(std::string_view path) {
 /// Starts the library anew, with its error messages silenced.
 void startLibrary();
 
-/// Starts the library anew and reads an ASCII data-file of the repository: `load("data/pb-sn.dat")`.
-void load(std::string_view path);
-
-/// The same for the text of a data-file. Returns the error number.
-int32_t loadText(std::string_view contents);
-
-int32_t phaseIndex(std::string_view name);
-int32_t constituentIndex(int32_t phase, std::string_view name);
-int32_t componentIndex(std::string_view name);
-std::string phaseName(int32_t phase);
-
-/// TQSETC, which has to succeed. Returns the number of the condition.
-int32_t set(std::string_view option, int32_t phase, int32_t constituent, double value);
-inline void set(std::string_view option, double value) { set(option, 0, 0, value); }
-
-/// T, P and the incoming amount of each system component.
-void setState(double T, double P, const std::vector<double>& componentAmounts);
-
-/// TQCE, TQCEN or one of their listing forms, without a target. Returns the error number.
-inline int32_t calculate(decltype(QXTQCE)* routine = QXTQCE) {
-  return call(routine, " ", 0, 0, std::array{0.0, 0.0}.data());
-}
-
-/// One value of TQGETR, which has to succeed.
-double result(std::string_view option, int32_t phase = 0, int32_t constituent = 0);
-
 /// A file that is deleted with this object.
 class TemporaryFile {
  public:
