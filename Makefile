@@ -7,6 +7,7 @@
 #
 # Each first installs, from Debian's packages, whatever the build needs and the machine lacks.
 
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 RELEASE := build
 CHECKED := build-checked
@@ -43,7 +44,7 @@ checked: packages
 example: release
 	cmake --build $(RELEASE) --target examples -j $(JOBS)
 	@for program in $(RELEASE)/examples/*; do \
-	  [ -x "$$program" ] || continue; echo "==== $$(basename $$program)"; (cd examples && ../$$program) || exit 1; \
+	  [ -f "$$program" ] && [ -x "$$program" ] || continue; echo "==== $$(basename $$program)"; (cd examples && ../$$program) || exit 1; \
 	done
 
 format-check: packages
