@@ -19,7 +19,7 @@ PACKAGES := cmake:/usr/bin/cmake g++:/usr/bin/g++ make:/usr/bin/make \
 MISSING = $(foreach p,$(PACKAGES),$(if $(wildcard $(lastword $(subst :, ,$(p)))),,$(firstword $(subst :, ,$(p)))))
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-SOURCES = $(shell git ls-files '*.c' '*.cpp' '*.h' 2>/dev/null || find include src tests examples -name '*.[ch]' -o -name '*.cpp')
+SOURCES = $(shell git ls-files --cached --others --exclude-standard '*.c' '*.cpp' '*.h' 2>/dev/null || find include src tests examples -name '*.[ch]' -o -name '*.cpp')
 
 .PHONY: all example test packages release checked format-check clean
 
@@ -48,7 +48,7 @@ example: release
 	done
 
 format-check: packages
-	clang-format --dry-run --Werror $(SOURCES)
+	@clang-format --dry-run --Werror $(SOURCES) && echo "The sources are formatted."
 
 test: release checked format-check
 	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)

@@ -4,6 +4,7 @@
 // diagonal element is the pivot unless it is exactly 0, and a difference that cancels is cut to exactly 0.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -19,8 +20,13 @@ struct LinearSystem {
   Array<double, Rows> b;
 };
 
-/// Room for a row and a column per name of the chemical system.
-using BASMTX = LinearSystem<33>;
+/// One row and one column per name of a chemical system, its 30 constituents and 3 components: the
+/// engine fills a column for each constituent, the site fractions a row.
+inline constexpr int eliminationSize = 33;
+
+/// The system that the engine and the models solve, in storage of its own: each row holds its
+/// right-hand side and a column per name. Its owner finds the eliminated system in it afterwards.
+using BASMTX = LinearSystem<eliminationSize>;
 
 template <int Columns>
 struct LinearSolution {
@@ -101,11 +107,15 @@ template <int Rows, int Columns>
   auto& A = system.A;
   auto& b = system.b;
   const Range unknowns{first, columns};
-  for (; rows < columns; ++rows) {
-    A[rows + 1] = {};
-    b[rows + 1] = 0;
+  // The missing equations are blank rows, which hold no pivot; rows before `first` are not the system's.
+  for (const int i : Range{std::max(rows, first - 1) + 1, columns}) {
+    for (const int j : unknowns) A[i][j] = 0;
+    b[i] = 0;
   }
-  Array<double, Rows> REFMAG{};   // size of each right-hand side before the elimination
+  rows = std::max(rows, columns);
+  // The size of each right-hand side before the elimination, for every equation: a surplus one may be
+  // exchanged into the place of an unknown.
+  Array<double, Rows> REFMAG{};
   Array<int, Columns> COLPERM{};  // the unknown that each column now stands for
   for (const int i : Range{first, rows}) REFMAG[i] = std::abs(b[i]);
   for (const int j : unknowns) COLPERM[j] = j;

@@ -1,22 +1,50 @@
-// Ordering of a few indices by a key.
+// Ordering a few entries by descending keys, the keys and the entries moving together.
+//
+// The sort is stable, and its callers rely on it: to order by one key and break its ties by another,
+// they sort by the second, give each position the first key of the entry it now holds, and sort again.
 #pragma once
 
-#include <cstddef>
-#include <span>
+#include <utility>
+
+#include "base/array.h"
 
 namespace phasica {
 
-/// Sorts indices by descending key(index). Equal keys keep their order, so a second sort by another
-/// key leaves the first to break its ties. (std::stable_sort would allocate.)
-template <class Key>
-void SORTDESC(std::span<int> order, Key key) {
-  for (std::size_t sorted = 1; sorted < order.size(); ++sorted) {
-    const int index = order[sorted];
-    const double value = key(index);
-    std::size_t place = sorted;
-    for (; place > 0 && key(order[place - 1]) < value; --place) order[place] = order[place - 1];
-    order[place] = index;
+/// How the entries stand before a sort.
+enum class SortStart {
+  numbered,   ///< each position holds its own number, so that the order tells where each key stood
+  asTheyAre,  ///< an order that an earlier sort, or the caller, has made
+};
+
+/// Sorts the keys at `positions` in descending order and moves the entries of `order` at the same
+/// positions with them. Two neighbours are exchanged only when the first key is the smaller, so equal
+/// keys keep their order. An empty range is left alone.
+template <int N, int M>
+void SORTDESC(Range positions, Array<double, N>& keys, Array<int, M>& order, SortStart start) {
+  if (positions.empty()) return;
+  if (start == SortStart::numbered) {
+    for (const int i : positions) order[i] = i;
   }
+  // A bubble sort: behind the last exchange of a pass everything stands in its place, so the next pass
+  // ends before it.
+  int bound = positions.last - 1;
+  while (bound >= positions.first) {
+    int lastExchange = positions.first;
+    for (const int i : Range{positions.first, bound}) {
+      if (keys[i] < keys[i + 1]) {
+        std::swap(keys[i], keys[i + 1]);
+        std::swap(order[i], order[i + 1]);
+        lastExchange = i;
+      }
+    }
+    bound = lastExchange - 1;
+  }
+}
+
+/// Gives each of the positions the key of the entry it now holds, `key(order[i])`, for a further sort.
+template <int N, int M, class Key>
+void rekey(Range positions, Array<double, N>& keys, const Array<int, M>& order, Key key) {
+  for (const int i : positions) keys[i] = key(order[i]);
 }
 
 }  // namespace phasica

@@ -2,16 +2,18 @@
 
 #include <gmock/gmock.h>
 
-#include <array>
+#include <cmath>
 
-#include "base/sort.h"
 #include "base/step_control.h"
+#include "records/constants.h"
 
 namespace phasica {
 namespace {
 
 using testing::DoubleNear;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::Pointwise;
 
 int rankWithLastEntry(double entry) {
   Matrix<double, 3, 3> A{{{{1, 2, 3}}, {{0, 1, 1}}, {{1, 3, entry}}}};
@@ -37,11 +39,118 @@ TEST(Elimination, ASingularSystemNamesItsUndeterminedUnknown) {
   EXPECT_THAT(solution.undetermined.elements, ElementsAre(true, false));
 }
 
-TEST(Sorting, EqualKeysKeepTheirOrder) {
-  const Array<double, 4> key{1, 3, 3, 2};
-  std::array order{1, 2, 3, 4};
-  SORTDESC(order, [&](int i) { return key[i]; });
-  EXPECT_THAT(order, ElementsAre(2, 3, 4, 1));
+TEST(Elimination, RankCountsTheIndependentRowsOfTheBlock) {
+  struct Case {
+    const char* what;
+    Matrix<double, 3, 3> A;
+    int rows;
+    int columns;
+    int rank;
+  };
+  const Case cases[] = {
+      {"third row the sum of the others", {{{{1, 2, 3}}, {{4, 5, 6}}, {{5, 7, 9}}}}, 3, 3, 2},
+      {"zeros", {}, 3, 3, 0},
+      {"no rows", {{{{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}}}}, 0, 3, 0},
+      {"no columns", {{{{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}}}}, 3, 0, 0},
+      {"unit matrix", {{{{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}}}}, 3, 3, 3},
+      {"zero diagonal", {{{{0, 0, 0}}, {{0, 0, 1}}, {{0, 1, 0}}}}, 3, 3, 2},
+      {"H2, O2 and H2O in H and O", {{{{2, 0, 0}}, {{0, 2, 0}}, {{2, 1, 0}}}}, 3, 2, 2},
+      {"the leading block only", {{{{1, 2, 0}}, {{2, 4, 0}}, {{0, 0, 1}}}}, 2, 2, 1},
+      {"two rows by three", {{{{1, 1, 0}}, {{1, 1, 1}}, {{7, 7, 7}}}}, 2, 3, 2},
+      {"a single non-zero far from the diagonal", {{{{0, 0, 0}}, {{0, 0, 0}}, {{0, 0, -3}}}}, 3, 3, 1},
+  };
+  for (auto [what, A, rows, columns, rank] : cases) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(GAUSRANK(A, rows, columns), rank);
+  }
+}
+
+/// The system of the rows 1 0 ... and 1 1+e ..., solvable for any e that is not cut.
+LinearSystem<2> nearlyDependent(double e) { return {{{{{1, 1}}, {{1, 1 + e}}}}, {{2, 2 + e}}}; }
+
+TEST(Elimination, TheSolutionCutsOnlyWhatRoundingLeaves) {
+  constexpr double twoToThe33 = 8589934592.0;
+  constexpr double remainderOfRank = 1 / twoToThe33;               // 1.2e-10: beyond the rank's cut
+  constexpr double remainderOfRounding = 1 / (twoToThe33 * 4096);  // 2.8e-14: beyond the solution's
+  auto system = nearlyDependent(remainderOfRank);
+  EXPECT_EQ(GAUSRANK(system.A, 2, 2), 1);
+  system = nearlyDependent(remainderOfRank);
+  const auto solved = GAUSSOLV(system, 1, 2, 2);
+  EXPECT_THAT(solved.x.elements, ElementsAre(1, 1));
+  EXPECT_FALSE(solved.singular);
+  system = nearlyDependent(remainderOfRounding);
+  const auto cut = GAUSSOLV(system, 1, 2, 2);
+  EXPECT_THAT(cut.x.elements, ElementsAre(2, 0));
+  EXPECT_THAT(cut.undetermined.elements, ElementsAre(false, true));
+}
+
+TEST(Elimination, SolvesSystemsWithKnownSolutions) {
+  struct Case {
+    const char* what;
+    LinearSystem<3> system;
+    int first;
+    int rows;
+    int columns;
+    Array<double, 3> x;
+    Array<bool, 3> undetermined;
+  };
+  const Case cases[] = {
+      {"pivot found by the search", {{{{{0, 1, 0}}, {{1, 0, 0}}}}, {{2, 3}}}, 1, 2, 2, {3, 2}, {}},
+      {"a zero column", {{{{{0, 2, 0}}, {{0, 4, 0}}}}, {{4, 8}}}, 1, 2, 2, {0, 2}, {{true, false}}},
+      {"a surplus equation offers the pivot",
+       {{{{{0, 0, 0}}, {{0, 1, 0}}, {{2, 0, 0}}}}, {{0, 5, 4}}},
+       1,
+       3,
+       2,
+       {2, 5},
+       {}},
+      {"unknowns from the second on",
+       {{{{{9, 9, 9}}, {{9, 1, 1}}, {{9, 1, -1}}}}, {{9, 3, 1}}},
+       2,
+       3,
+       3,
+       {0, 2, 1},
+       {}},
+      {"H2, O2 and H2O from the amounts of H and O and the total",
+       {{{{{2, 0, 2}}, {{0, 2, 1}}, {{1, 1, 1}}}}, {{10, 5, 6}}},
+       1,
+       3,
+       3,
+       {2, 1, 3},
+       {}},
+  };
+  for (auto [what, system, first, rows, columns, x, undetermined] : cases) {
+    SCOPED_TRACE(what);
+    const auto solution = GAUSSOLV(system, first, rows, columns);
+    EXPECT_THAT(solution.x.elements, Pointwise(DoubleNear(1e-14), x.elements));
+    EXPECT_THAT(solution.undetermined.elements, ElementsAreArray(undetermined.elements));
+  }
+}
+
+TEST(Elimination, OnlyTheRowsAndColumnsOfTheSystemChange) {
+  LinearSystem<3> system{{{{{9, 8, 7}}, {{6, 5, 4}}, {{3, 2, 1}}}}, {{9, 8, 7}}};
+  const auto solution = GAUSSOLV(system, 3, 1, 3);  // the third unknown, and no equation for it
+  EXPECT_THAT(system.A[1].elements, ElementsAre(9, 8, 7));
+  EXPECT_THAT(system.A[2].elements, ElementsAre(6, 5, 4));
+  EXPECT_THAT(system.A[3].elements, ElementsAre(3, 2, 0));
+  EXPECT_THAT(system.b.elements, ElementsAre(9, 8, 0));
+  EXPECT_THAT(solution.x.elements, ElementsAre(0, 0, 0));
+  EXPECT_THAT(solution.undetermined.elements, ElementsAre(false, false, true));
+}
+
+TEST(Elimination, TheSharedSystemHasARowAndAColumnForEveryName) {
+  // x = 1, 2, ..., 33 from x(1) = 1 and x(i - 1) + x(i) = 2 i - 1.
+  BASMTX system{};
+  EXPECT_EQ(system.A.size(), maxNames);
+  EXPECT_EQ(system.A[1].size(), maxNames);
+  EXPECT_EQ(system.b.size(), maxNames);
+  for (const int i : upTo(maxNames)) {
+    system.A[i][i] = 1;
+    if (i > 1) system.A[i][i - 1] = 1;
+    system.b[i] = i > 1 ? 2 * i - 1 : 1;
+  }
+  const auto solution = GAUSSOLV(system, 1, maxNames, maxNames);
+  for (const int i : upTo(maxNames)) EXPECT_EQ(solution.x[i], i);
 }
 
 TEST(StepControl, TheBoundGrowsWhileStepsAgreeAndHalvesWhenTheyAlternate) {
