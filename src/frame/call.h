@@ -21,10 +21,16 @@ enum class Needs {
   data,   ///< a data-file has been read
 };
 
-/// Raises error 101 or 104 unless the library is in the state that is needed.
+/// Raises error 101 or 104 unless the library is in the state that is needed. Before TQINI no channel
+/// or language can have been chosen, so error 101 goes to standard output in English, which remain the
+/// choice afterwards.
 inline Status APICHECK(Needs needs) {
   if (APISTATE.APISTAT == LibraryState::loaded || needs == Needs::nothing) return Status::ok;
-  if (APISTATE.APISTAT == LibraryState::unstarted) return RAISEERR(PHASICA_NOT_STARTED);
+  if (APISTATE.APISTAT == LibraryState::unstarted) {
+    IOUNITS.error = standardOutput;
+    IOUNITS.language = Language::english;
+    return RAISEERR(PHASICA_NOT_STARTED);
+  }
   return needs == Needs::data ? RAISEERR(PHASICA_NO_DATA) : Status::ok;
 }
 

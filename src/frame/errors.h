@@ -40,14 +40,21 @@ std::nullopt_t refuse(PhasicaError error, const Inserted&... inserted) {
   return std::nullopt;
 }
 
-/// A message before it is broken into lines.
-using MessageText = Text<156>;
+/// A message before it is broken into lines; what goes beyond its width is lost.
+inline constexpr int messageWidth = 156;
+using MessageText = Text<messageWidth>;
 
-/// The text with a number in place of the character in `column`, counted from 1.
-/// A number of more than five characters shows as asterisks.
+/// The text with a number in place of the character in `column`, counted from 1: what follows moves
+/// right by the number's width less one. A number of more than five characters shows as five asterisks.
 [[nodiscard]] MessageText MSGINT(std::string_view text, int column, int value);
 
+/// The same text, without its trailing blanks, written behind one blank as a line on the channel.
+/// Returns whether the line was written.
+[[nodiscard]] bool MSGINT(std::string_view text, int column, int value, int channel);
+
 using MessageLine = Text<77>;
-inline Array<MessageLine, 3> ERRMSG;  ///< the last message, as TQERR hands it out
+/// The last message, or the notice of TQCPRT, as TQERR hands it out: the message on one line, the line
+/// that names the routine and a blank one; or the message on two lines and the routine's.
+inline Array<MessageLine, 3> ERRMSG;
 
 }  // namespace phasica

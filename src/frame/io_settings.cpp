@@ -10,11 +10,7 @@ namespace {
 
 constexpr Range reservedChannels{11, 19};
 
-/// A blank text counts as one blank.
-std::string_view significant(std::string_view text) {
-  return text.substr(0, std::max<std::size_t>(trimRight(text).size(), 1));
-}
-
+/// Opens the file named by the text up to its last non-blank character; a blank text names none.
 int32_t openFile(const char* routine, std::string_view paddedName, int channel, FileAccess access) {
   return apiCall(routine, Needs::start, [&] {
     if (openChannel(channel, trimRight(paddedName), access)) return Status::ok;

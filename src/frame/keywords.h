@@ -1,8 +1,11 @@
-// The option words of the exported routines. A word selects the first keyword of a table that it
-// abbreviates, in either case: `PARSEOPT(keywords::quantity, textIn(option, length))`.
+// The option words of the exported routines. The first word of an option selects, in a table of
+// keywords, the first one that it begins, in either case: `PARSEOPT(keywords::quantity, option)`.
+// A keyword's position in its table is the number by which the routines that use the table know it;
+// a position may hold no keyword, and the enumerations below carry these numbers.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -14,7 +17,8 @@
 
 namespace phasica {
 
-/// The text up to the first blank behind its first character.
+/// The text up to the first blank behind its first character: a leading blank belongs to the word.
+/// Not empty unless the text is.
 constexpr std::string_view firstWord(std::string_view text) {
   std::size_t length = 1;
   while (length < text.size() && text[length] != ' ') ++length;
@@ -23,10 +27,11 @@ constexpr std::string_view firstWord(std::string_view text) {
 
 constexpr char upperCase(char c) { return 'a' <= c && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-/// Whether the word, which is not empty, is the keyword or its beginning, in either case.
+/// Whether the word, which is not empty, is the keyword or its beginning, in either case. A word longer
+/// than the keyword never matches it.
 constexpr bool MATCHKEY(std::string_view word, std::string_view keyword) {
-  if (upperCase(word[0]) != upperCase(keyword[0]) || word.size() > keyword.size()) return false;
-  for (std::size_t i = 1; i < word.size(); ++i) {
+  if (word.size() > keyword.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
     if (upperCase(word[i]) != upperCase(keyword[i])) return false;
   }
   return true;
@@ -37,32 +42,67 @@ constexpr bool isLetterOf(std::string_view word, std::string_view letters) {
   return word.size() == 1 && anyOf(letters, [&](char letter) { return letter == upperCase(word[0]); });
 }
 
-template <class Meaning, std::size_t N>
-struct KeywordTable {
-  struct Entry {
-    std::string_view keyword;
-    Meaning meaning;
-  };
-  Entry entries[N];
-  /// Whether a word is refused because several keywords begin with it.
-  bool (*ambiguous)(std::string_view word) = [](std::string_view) { return false; };
+/// A keyword of a table and what it selects.
+template <class Meaning>
+struct Keyword {
+  int position;           ///< in its table, counting the positions that hold no keyword
+  std::string_view word;  ///< a digit or a blank stands for itself
+  Meaning meaning;
+  int shortestWord = 1;  ///< a shorter word passes this keyword by
 };
 
-/// What the first word of an option means; nothing after error 201. The option is not empty.
+/// Refuses no word.
+constexpr bool refusesNothing(std::string_view) { return false; }
+
+template <class Meaning, std::size_t N>
+struct KeywordTable {
+  std::array<Keyword<Meaning>, N> keywords;  ///< in the order in which they are tried
+  /// Whether a word is refused, whatever it would match, because several keywords begin with it.
+  bool (*refuses)(std::string_view word) = refusesNothing;
+};
+
+/// The keyword that the option's first word selects; nothing after error 201, which shows the first
+/// character of a refused word, or the whole word that matched nothing.
+template <class Meaning, std::size_t N>
+[[nodiscard]] const Keyword<Meaning>* findKeyword(const KeywordTable<Meaning, N>& table,
+                                                  std::string_view option) {
+  const std::string_view word = firstWord(option.empty() ? " " : option);
+  if (table.refuses(word)) {
+    static_cast<void>(RAISEERR(PHASICA_UNKNOWN_OPTION, word.substr(0, 1)));
+    return nullptr;
+  }
+  for (const Keyword<Meaning>& keyword : table.keywords) {
+    if (static_cast<int>(word.size()) >= keyword.shortestWord && MATCHKEY(word, keyword.word))
+      return &keyword;
+  }
+  static_cast<void>(RAISEERR(PHASICA_UNKNOWN_OPTION, word));
+  return nullptr;
+}
+
+/// What the option's first word selects; nothing after error 201.
 template <class Meaning, std::size_t N>
 [[nodiscard]] std::optional<Meaning> PARSEOPT(const KeywordTable<Meaning, N>& table,
                                               std::string_view option) {
-  const std::string_view word = firstWord(option);
-  if (table.ambiguous(word)) return refuse(PHASICA_UNKNOWN_OPTION, word.substr(0, 1));
-  for (const auto& [keyword, meaning] : table.entries) {
-    if (MATCHKEY(word, keyword)) return meaning;
-  }
-  return refuse(PHASICA_UNKNOWN_OPTION, word);
+  const Keyword<Meaning>* keyword = findKeyword(table, option);
+  if (keyword == nullptr) return std::nullopt;
+  return keyword->meaning;
 }
 
-// ---- What the keywords mean
+/// Whether the positions of a table ascend, and, if its meanings are numbered, are their numbers.
+template <class Meaning, std::size_t N>
+consteval bool wellNumbered(const KeywordTable<Meaning, N>& table, bool meaningsAreNumbers) {
+  int last = 0;
+  for (const Keyword<Meaning>& keyword : table.keywords) {
+    if (keyword.position <= last) return false;
+    if (meaningsAreNumbers && static_cast<int>(keyword.meaning) != keyword.position) return false;
+    last = keyword.position;
+  }
+  return true;
+}
 
-enum class IoSetting { file, error, list, language };
+// ---- What the keywords mean, numbered by their positions
+
+enum class IoSetting { file = 1, error, list, language };
 
 /// A condition or a result. The enumerators are the keywords; include/phasica.h explains them.
 enum class Quantity {
@@ -93,131 +133,156 @@ enum class Quantity {
   XPT
 };
 
-/// What a calculation varies to reach its target.
-enum class TargetOption { P, V, T, IA, MU, IA0, MU0, none };
+/// What a calculation varies to reach its target; `none` is the blank word.
+enum class TargetOption { P = 1, V = 2, T = 3, IA = 5, MU = 6, IA0 = 8, MU0 = 9, none = 10 };
 
 /// What a phase mapping varies. F asks for its first point, N for the next one.
-enum class MappingOption { PF, VF, TF, IAF, MUF, IA0, MU0, PN, VN, TN, IAN, MUN };
+enum class MappingOption {
+  PF = 1,
+  VF = 2,
+  TF = 3,
+  IAF = 5,
+  MUF = 6,
+  IA0 = 8,
+  MU0 = 9,
+  PN = 11,
+  VN = 12,
+  TN = 13,
+  IAN = 14,
+  MUN = 15
+};
 
 /// A datum of a pure constituent: a Property, or the upper temperature limit of its data.
-enum class PureDatum { Cp, H, S, G, V, T };
+enum class PureDatum { Cp = 1, H, S, G, V, T };
 
-enum class LimitOption { PLOW, PHIGH, VLOW, VHIGH, TLOW, THIGH };
+enum class LimitOption { PLOW = 1, PHIGH, VLOW, VHIGH, TLOW, THIGH };
 
 /// A kind of thermodynamic data of a constituent.
-enum class DataOption { H, S, CP, TT, HT, V, GC, M, CH };
+enum class DataOption { H = 1, S, CP, TT, HT, V, GC, M, CH };
 
-enum class ExcessKind { gibbsEnergy, magnetic };
+enum class ExcessKind { gibbsEnergy = 1, magnetic };
 
 namespace keywords {
 
-/// TQCIO, TQGIO
+/// TQCIO, TQGIO. L would be LIST or LANGUAGE.
 inline constexpr KeywordTable<IoSetting, 4> ioSetting{
-    {{"FILE", IoSetting::file},
-     {"ERROR", IoSetting::error},
-     {"LIST", IoSetting::list},
-     {"LANGUAGE", IoSetting::language}},
+    {{{1, "FILE", IoSetting::file},
+      {2, "ERROR", IoSetting::error},
+      {3, "LIST", IoSetting::list},
+      {4, "LANGUAGE", IoSetting::language}}},
     [](std::string_view word) { return isLetterOf(word, "L"); }};
 
 /// TQWSTR
 inline constexpr KeywordTable<IoSetting, 2> outputChannel{
-    {{"ERROR", IoSetting::error}, {"LIST", IoSetting::list}}};
+    {{{1, "ERROR", IoSetting::error}, {2, "LIST", IoSetting::list}}}};
 
 /// TQCSU, TQGSU
-inline constexpr KeywordTable<UnitCategory, 5> unitCategory{{{"PRESSURE", UnitCategory::pressure},
-                                                             {"VOLUME", UnitCategory::volume},
-                                                             {"TEMPERATURE", UnitCategory::temperature},
-                                                             {"ENERGY", UnitCategory::energy},
-                                                             {"AMOUNT", UnitCategory::amount}}};
+inline constexpr KeywordTable<UnitCategory, 5> unitCategory{{{{1, "PRESSURE", UnitCategory::pressure},
+                                                              {2, "VOLUME", UnitCategory::volume},
+                                                              {3, "TEMPERATURE", UnitCategory::temperature},
+                                                              {4, "ENERGY", UnitCategory::energy},
+                                                              {5, "AMOUNT", UnitCategory::amount}}}};
 
-/// TQCSP, TQCSPC
+/// TQCSP, TQCSPC. E would be ENTERED or ELIMINATED.
 inline constexpr KeywordTable<EntryStatus, 3> status{
-    {{"ENTERED", EntryStatus::entered},
-     {"DORMANT", EntryStatus::dormant},
-     {"ELIMINATED", EntryStatus::eliminated}},
+    {{{1, "ENTERED", EntryStatus::entered},
+      {2, "DORMANT", EntryStatus::dormant},
+      {3, "ELIMINATED", EntryStatus::eliminated}}},
     [](std::string_view word) { return isLetterOf(word, "E"); }};
 
-/// TQSETC, TQSTEC, TQGETR. A keyword stands before the longer ones that begin with it.
+/// TQSETC, TQSTEC, TQGETR. C would be CP or CPM; the letter V is the volume V, not VT.
 inline constexpr KeywordTable<Quantity, 25> quantity{
-    {{"T", Quantity::T},    {"P", Quantity::P},   {"A", Quantity::A},     {"IA", Quantity::IA},
-     {"MU", Quantity::MU},  {"AC", Quantity::AC}, {"X", Quantity::X},     {"XP", Quantity::XP},
-     {"CP", Quantity::CP},  {"H", Quantity::H},   {"S", Quantity::S},     {"G", Quantity::G},
-     {"V", Quantity::V},    {"VT", Quantity::VT}, {"CPM", Quantity::CPM}, {"HM", Quantity::HM},
-     {"SM", Quantity::SM},  {"GM", Quantity::GM}, {"VM", Quantity::VM},   {"AP", Quantity::AP},
-     {"EH", Quantity::EH},  {"PH", Quantity::PH}, {"AT", Quantity::AT},   {"XT", Quantity::XT},
-     {"XPT", Quantity::XPT}},
+    {{{1, "P", Quantity::P},      {2, "VT", Quantity::VT, 2}, {3, "T", Quantity::T},
+      {4, "A", Quantity::A},      {5, "IA", Quantity::IA},    {6, "MU", Quantity::MU},
+      {7, "AC", Quantity::AC},    {8, "CP", Quantity::CP},    {9, "H", Quantity::H},
+      {10, "S", Quantity::S},     {11, "G", Quantity::G},     {12, "V", Quantity::V},
+      {13, "CPM", Quantity::CPM}, {14, "HM", Quantity::HM},   {15, "SM", Quantity::SM},
+      {16, "GM", Quantity::GM},   {17, "VM", Quantity::VM},   {18, "X", Quantity::X},
+      {19, "XP", Quantity::XP},   {20, "AP", Quantity::AP},   {21, "EH", Quantity::EH},
+      {22, "PH", Quantity::PH},   {23, "AT", Quantity::AT},   {24, "XT", Quantity::XT},
+      {25, "XPT", Quantity::XPT}}},
     [](std::string_view word) { return isLetterOf(word, "C"); }};
 
-/// TQCE, TQCEL, TQCEN, TQCENL
+/// TQCE, TQCEL, TQCEN, TQCENL. I and M would be IA or IA0, MU or MU0.
 inline constexpr KeywordTable<TargetOption, 8> target{
-    {{" ", TargetOption::none},
-     {"P", TargetOption::P},
-     {"V", TargetOption::V},
-     {"T", TargetOption::T},
-     {"IA", TargetOption::IA},
-     {"MU", TargetOption::MU},
-     {"IA0", TargetOption::IA0},
-     {"MU0", TargetOption::MU0}},
+    {{{1, "P", TargetOption::P},
+      {2, "V", TargetOption::V},
+      {3, "T", TargetOption::T},
+      {5, "IA", TargetOption::IA},
+      {6, "MU", TargetOption::MU},
+      {8, "IA0", TargetOption::IA0},
+      {9, "MU0", TargetOption::MU0},
+      {10, " ", TargetOption::none}}},
     [](std::string_view word) { return isLetterOf(word, "IM"); }};
 
+/// Whether a word would begin a first-point and a next-point keyword of a mapping alike.
+constexpr bool beginsSeveralMappings(std::string_view word) {
+  if (word.size() != 2) return isLetterOf(word, "PVTIM");
+  return isLetterOf(word.substr(0, 1), "IM") || isLetterOf(word.substr(1), "AU");
+}
+
 /// TQMAP, TQMAPL
-inline constexpr KeywordTable<MappingOption, 12> mapping{{{"PF", MappingOption::PF},
-                                                          {"VF", MappingOption::VF},
-                                                          {"TF", MappingOption::TF},
-                                                          {"IAF", MappingOption::IAF},
-                                                          {"MUF", MappingOption::MUF},
-                                                          {"IA0", MappingOption::IA0},
-                                                          {"MU0", MappingOption::MU0},
-                                                          {"PN", MappingOption::PN},
-                                                          {"VN", MappingOption::VN},
-                                                          {"TN", MappingOption::TN},
-                                                          {"IAN", MappingOption::IAN},
-                                                          {"MUN", MappingOption::MUN}},
-                                                         [](std::string_view word) {
-                                                           if (word.size() != 2)
-                                                             return isLetterOf(word, "PVTIM");
-                                                           return isLetterOf(word.substr(0, 1), "IM") ||
-                                                                  isLetterOf(word.substr(1), "AU");
-                                                         }};
+inline constexpr KeywordTable<MappingOption, 12> mapping{{{{1, "PF", MappingOption::PF},
+                                                           {2, "VF", MappingOption::VF},
+                                                           {3, "TF", MappingOption::TF},
+                                                           {5, "IAF", MappingOption::IAF},
+                                                           {6, "MUF", MappingOption::MUF},
+                                                           {8, "IA0", MappingOption::IA0},
+                                                           {9, "MU0", MappingOption::MU0},
+                                                           {11, "PN", MappingOption::PN},
+                                                           {12, "VN", MappingOption::VN},
+                                                           {13, "TN", MappingOption::TN},
+                                                           {14, "IAN", MappingOption::IAN},
+                                                           {15, "MUN", MappingOption::MUN}}},
+                                                         beginsSeveralMappings};
 
 /// TQGDPC
-inline constexpr KeywordTable<PureDatum, 6> pureDatum{{{"CP", PureDatum::Cp},
-                                                       {"H", PureDatum::H},
-                                                       {"S", PureDatum::S},
-                                                       {"G", PureDatum::G},
-                                                       {"V", PureDatum::V},
-                                                       {"T", PureDatum::T}}};
+inline constexpr KeywordTable<PureDatum, 6> pureDatum{{{{1, "CP", PureDatum::Cp},
+                                                        {2, "H", PureDatum::H},
+                                                        {3, "S", PureDatum::S},
+                                                        {4, "G", PureDatum::G},
+                                                        {5, "V", PureDatum::V},
+                                                        {6, "T", PureDatum::T}}}};
 
 /// TQSTXP
-inline constexpr KeywordTable<Property, 5> property{
-    {{"CP", Property::Cp}, {"H", Property::H}, {"S", Property::S}, {"G", Property::G}, {"V", Property::V}}};
+inline constexpr KeywordTable<Property, 5> property{{{{1, "CP", Property::Cp},
+                                                      {2, "H", Property::H},
+                                                      {3, "S", Property::S},
+                                                      {4, "G", Property::G},
+                                                      {5, "V", Property::V}}}};
 
-/// TQCLIM
+/// TQCLIM. P, V and T would be the lower or the upper limit.
 inline constexpr KeywordTable<LimitOption, 6> limit{
-    {{"PLOW", LimitOption::PLOW},
-     {"PHIGH", LimitOption::PHIGH},
-     {"VLOW", LimitOption::VLOW},
-     {"VHIGH", LimitOption::VHIGH},
-     {"TLOW", LimitOption::TLOW},
-     {"THIGH", LimitOption::THIGH}},
+    {{{1, "PLOW", LimitOption::PLOW},
+      {2, "PHIGH", LimitOption::PHIGH},
+      {3, "VLOW", LimitOption::VLOW},
+      {4, "VHIGH", LimitOption::VHIGH},
+      {5, "TLOW", LimitOption::TLOW},
+      {6, "THIGH", LimitOption::THIGH}}},
     [](std::string_view word) { return isLetterOf(word, "PVT"); }};
 
-/// TQGDAT
+/// TQGDAT. C would be CP or CH.
 inline constexpr KeywordTable<DataOption, 9> data{
-    {{"H", DataOption::H},
-     {"S", DataOption::S},
-     {"CP", DataOption::CP},
-     {"TT", DataOption::TT},
-     {"HT", DataOption::HT},
-     {"V", DataOption::V},
-     {"GC", DataOption::GC},
-     {"M", DataOption::M},
-     {"CH", DataOption::CH}},
+    {{{1, "H", DataOption::H},
+      {2, "S", DataOption::S},
+      {3, "CP", DataOption::CP},
+      {4, "TT", DataOption::TT},
+      {5, "HT", DataOption::HT},
+      {6, "V", DataOption::V},
+      {7, "GC", DataOption::GC},
+      {8, "M", DataOption::M},
+      {9, "CH", DataOption::CH}}},
     [](std::string_view word) { return isLetterOf(word, "C"); }};
 
 /// TQLPAR, TQGPAR
 inline constexpr KeywordTable<ExcessKind, 2> excessKind{
-    {{"G", ExcessKind::gibbsEnergy}, {"M", ExcessKind::magnetic}}};
+    {{{1, "G", ExcessKind::gibbsEnergy}, {2, "M", ExcessKind::magnetic}}}};
+
+static_assert(wellNumbered(ioSetting, true) && wellNumbered(outputChannel, false) &&
+              wellNumbered(unitCategory, false) && wellNumbered(status, false) &&
+              wellNumbered(quantity, true) && wellNumbered(target, true) && wellNumbered(mapping, true) &&
+              wellNumbered(pureDatum, true) && wellNumbered(property, false) && wellNumbered(limit, true) &&
+              wellNumbered(data, true) && wellNumbered(excessKind, true));
 
 }  // namespace keywords
 }  // namespace phasica

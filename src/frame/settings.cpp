@@ -48,6 +48,7 @@ extern "C" {
 void PHASICA_CALL QXTQINI(int32_t* ierr) {
   *ierr = apiCall("TQINI", Needs::nothing, [] {
     APIRESET(Reset::everything);
+    APISTATE.DFKIND = DataFileKind::unformatted;  // what TQRBIN reads unless TQRSVT calls it
     APISTATE.APISTAT = LibraryState::started;
   });
 }

@@ -5,12 +5,22 @@
 
 namespace phasica {
 
-enum class LibraryState { unstarted, started, loaded };
+/// How far the library has got. Nothing returns it to `unstarted`.
+enum class LibraryState {
+  unstarted,  ///< before the first TQINI: every routine with a state check refuses with error 101
+  started,    ///< after TQINI: routines that need a system refuse with error 104
+  loaded,     ///< a data-file has been read successfully
+};
 
+/// The form of the data-file that the reader reads next.
+enum class DataFileKind { ascii, unformatted, transparent };
+
+/// The state record that every exported routine consults first.
 struct ApiState {
+  DataFileKind DFKIND;  ///< set by TQINI and by each read; the reader chooses its record form by it
   LibraryState APISTAT;
   int32_t LASTERR;          ///< number of the last error, which a success leaves alone; -1 after TQCPRT
-  const char* RTNAME = "";  ///< name of the exported routine that runs, or ran last
+  const char* RTNAME = "";  ///< name of the exported routine that runs, or ran last; at most 6 characters
 };
 inline ApiState APISTATE;
 
@@ -28,7 +38,8 @@ inline IoUnits IOUNITS;
 enum class Reset { target, everything };
 
 /// Drops the target. A reset of everything also restores the defaults of the channels, the language,
-/// temperature and pressure, the mapping range, the target limits and the units.
+/// temperature and pressure, the mapping range, the target limits and the units; it leaves the state of
+/// the library and the data-file kind alone.
 void APIRESET(Reset extent);
 
 }  // namespace phasica
