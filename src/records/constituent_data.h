@@ -114,8 +114,9 @@ struct CriticalData {
 inline PerConstituent<CriticalData> VIRDAT;
 
 inline PerConstituent<double> CHARGE;  ///< charge number z of an unmarked aqueous constituent
-inline PerConstituent<double>
-    GASCHG;  ///< (z e)^2 / epsilon0 of a gas constituent, when the gas has an electron
+/// A gas constituent's (a e)^2 / 8.854187817e-17, a its coefficient of the gas electron, when the gas
+/// has an electron; e = 1.60217653e-19 C.
+inline PerConstituent<double> GASCHG;
 
 /// Parameters of the Helgeson-Kirkham-Flowers standard state, in joules.
 struct HkfParameters {

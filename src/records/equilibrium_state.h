@@ -5,6 +5,9 @@
 // amount rows, have their amount fixed.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+
 #include "base/array.h"
 #include "base/numeric.h"
 #include "records/constants.h"
@@ -84,6 +87,20 @@ struct Assemblage {
   int size() const { return ASMPHL.size() + ASMSPL.size(); }
 };
 inline Assemblage ASMWORK;
+
+// An assemblage is coded in two words of 30 bits: phase k of a word is the bit POW2(k).
+inline constexpr int phasesPerCodeWord = 30;
+constexpr int32_t POW2(int k) { return int32_t{1} << (k - 1); }
+
+/// The code of every phase of the first word but phase 1: POW2(2) + ... + POW2(n) = 2^n - 2.
+inline int32_t ALLCODE() {
+  const int n = std::clamp(SYSDIM.lastPhase, 1, phasesPerCodeWord);
+  return 2 * POW2(n) - 2;
+}
+
+/// The last position, counted as a constituent, of the compounds that an assemblage built from amounts
+/// can hold: the two words have room for 60 phases, NSOL of them mixtures.
+inline int STOSWEEP() { return std::min(NSPEC, mixtureConstituents().last - NSOL + 2 * phasesPerCodeWord); }
 
 inline int PHRULE;  ///< the most phases that the phase rule allows with the last basis
 

@@ -188,6 +188,9 @@ struct DefectHeader {
   double idealFraction;  ///< of the second constituent
 };
 inline PerMixture<DefectHeader> BDEFHDR;
+/// BDEF: the defect fractions that the last evaluation found, from which the next one starts; 0.01 after
+/// a read.
+inline PerMixture<Array<double, 3>> BDEFW;
 
 inline PerConstituent<int> QSPART;       ///< QSOL: the cation constituent that this one is grouped with
 inline PerConstituent<double> QSFACTOR;  ///< QSOL: the constituent's share of that cation's weight
@@ -233,7 +236,7 @@ inline PerMixture<AqueousSpeciation> AQSPEC;
 inline void clearSolutionData() {
   clear(NSUBL, NSLCON, SITENUM, SITEFAC, VALENCE, SLGROUP, SUBOCOMP, SLSPEC, VACIDX, VACSITE, EQSL);
   clear(ONEMIX, MSLFLAG, STCHKIND, SPWEIGHT, QCOORD, SLIDX, SLCOEF, NLVAL, NLFLAG, MAGTC, MAGBETA);
-  clear(SUBOPNM, HDRREAL, BDEFHDR, QSPART, QSFACTOR, QSCHG, QUADRECS, NQUADX, QUADNUM, QUADSP, QUADZ);
+  clear(SUBOPNM, HDRREAL, BDEFHDR, BDEFW, QSPART, QSFACTOR, QSCHG, QUADRECS, NQUADX, QUADNUM, QUADSP, QUADZ);
   clear(QUADPR, SUBGVAL, QUADNAME);
   for (const int p : upTo(maxMixtures)) {  // the large tables piece by piece, to spare the stack
     clear(SLNAME[p], AQSPEC[p]);

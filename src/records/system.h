@@ -7,6 +7,7 @@
 // over the system components.
 #pragma once
 
+#include <cmath>
 #include <string_view>
 
 #include "base/array.h"
@@ -177,10 +178,16 @@ inline bool isEntered(int name) { return SPCHAR[name] == EntryStatus::entered; }
 /// Moles of each component in a mole of a substance.
 using Formula = PerComponent<double>;
 
-inline PerName<Formula> STOICHD;  ///< in the system components, as the data-file gives it
+inline PerName<Formula> STOICHD;  ///< in the present system components, per formula unit of the data-file
 inline PerName<Formula> STOICH0;  ///< the same for the unit that the phase's model counts in
 inline PerName<double> RATOMS;    ///< 1 / the number of atoms in that unit; 0 for a vacancy
 inline PerName<double> ATMASS;    ///< molar mass, g/mol
+
+/// The group may hold a constituent without atoms: every mixture may, the compounds when one of them is
+/// such a constituent.
+inline bool ZATFLAG(int group) {
+  return isMixture(group) || anyOf(compounds(), [](int s) { return RATOMS[s] == 0; });
+}
 
 // ---- Special components and constituents; 0 where the system has none
 
@@ -191,14 +198,24 @@ inline int AQELSTO;             ///< constituent: the last compound that contain
 inline PerMixture<int> HPLUS;   ///< constituent: the hydrogen ion of an aqueous phase
 inline int H2GAS;               ///< constituent: hydrogen gas
 
+/// The constant of the gas electron's term in the gas models, h / sqrt(2.915002432e-29), h in J s.
+inline const double PLASMAC = 6.6260693e-34 / std::sqrt(2.915002432e-29);
+
 inline bool SUBIFLAG;  ///< some phase has the code SUBI
 inline bool SUBOFLAG;  ///< some phase has a code that begins with SUBO
+inline bool EOSFLAG;   ///< some constituent follows Brosh's equation of state
 
-/// Forgets everything in this header but USEDDIMS.
+// ---- The reader
+
+/// Channel of the ASCII data-file that was last read successfully, from which TQWASC copies what follows
+/// the system; 0 before the first. A read that fails leaves it alone.
+inline int DFUNIT;
+
+/// Forgets everything in this header but USEDDIMS and DFUNIT.
 inline void clearSystem() {
   clear(NEL, NSPEC, NSOL, SYSDIM, PHRANGE, SPPHASE, MODELCD, PHEXCESS, SLKIND, GAPCOPY, SUBOPART);
   clear(DATTITLE, SPNAME, PHNAME, SPNOINPUT, SPCHAR, SPFLAG, STOICHD, STOICH0, RATOMS, ATMASS);
-  clear(GASELEC, HCOMP, AQELEC, AQELSTO, HPLUS, H2GAS, SUBIFLAG, SUBOFLAG);
+  clear(GASELEC, HCOMP, AQELEC, AQELSTO, HPLUS, H2GAS, SUBIFLAG, SUBOFLAG, EOSFLAG);
   SPMARK.fill(' ');
   SYSDIM.firstPhase = gasPhase + 1;
   SYSDIM.firstCompound = 1;
