@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <climits>
+#include <cmath>
 #include <limits>
 
 #include "base/channels.h"
@@ -102,8 +103,9 @@ RecordSource& RecordSource::operator>>(double& value) {
   } else {
     static_assert(std::numeric_limits<double>::is_iec559 && sizeof(double) == 8);
     std::array<std::byte, 8> bytes;
-    failed_ = !readBinary(bytes);
-    if (!failed_) value = std::bit_cast<double>(littleEndian(bytes));
+    const double read = readBinary(bytes) ? std::bit_cast<double>(littleEndian(bytes)) : NAN;
+    failed_ = !std::isfinite(read);  // no data-file holds an infinity or NaN
+    if (!failed_) value = read;
   }
   return *this;
 }

@@ -32,9 +32,10 @@ enum class RecordForm {
 ///     if (!source.end()) ...
 ///
 /// so that a value may tell how many follow. A record fails at the end of the file, at a read error, at
-/// a value that does not read as its kind, when it holds fewer values than are asked for, or on a
-/// channel that was not opened for its form. After a failure nothing more of it is read, the values
-/// still asked for keep what they held (a text may be filled in part), and `end` reports it.
+/// a value that does not read as its kind (a real must be finite), when it holds fewer values than are
+/// asked for, or on a channel that was not opened for its form. After a failure nothing more of it is
+/// read, the values still asked for keep what they held (a text may be filled in part), and `end`
+/// reports it.
 class RecordSource {
  public:
   RecordSource(int channel, RecordForm form) : channel_{channel}, form_{form} {}

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -86,19 +87,26 @@ constexpr std::optional<int32_t> readInteger(std::string_view text) {
   return static_cast<int32_t>(value);
 }
 
-/// A real in fixed or exponent form; the exponent may also be marked D, as Fortran writes it.
-/// Nothing for any other text.
+/// A finite real in fixed or exponent form. The exponent may be marked E or D, or by its sign alone
+/// (1.5-3 is 1.5e-3), as Fortran writes and reads it. Nothing for any other text, for an infinity or
+/// NaN, and for a value beyond the range of a double.
 inline std::optional<double> readReal(std::string_view text) {
   std::array<char, 64> copy{};
-  if (text.empty() || text.size() > copy.size()) return std::nullopt;
+  if (text.empty() || text.size() >= copy.size()) return std::nullopt;
   const bool negative = text.front() == '-';
   if (negative || text.front() == '+') text.remove_prefix(1);
   if (text.empty() || text.front() == '-' || text.front() == '+') return std::nullopt;
-  const auto end = std::transform(text.begin(), text.end(), copy.begin(),
-                                  [](char c) { return c == 'D' || c == 'd' ? 'e' : c; });
+  char* end = copy.data();
+  bool exponent = false;
+  for (const char c : text) {
+    const bool letter = c == 'D' || c == 'd' || c == 'E' || c == 'e';
+    if ((c == '+' || c == '-') && !exponent) *end++ = 'e';  // a sign within the number opens the exponent
+    exponent = exponent || letter || c == '+' || c == '-';
+    *end++ = letter ? 'e' : c;
+  }
   double value = 0;
   const auto [stop, error] = std::from_chars(copy.data(), end, value);
-  if (error != std::errc{} || stop != end) return std::nullopt;
+  if (error != std::errc{} || stop != end || !std::isfinite(value)) return std::nullopt;
   return negative ? -value : value;
 }
 

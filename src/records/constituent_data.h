@@ -2,6 +2,8 @@
 // and aqueous parameters.
 #pragma once
 
+#include <cstdint>
+
 #include "base/array.h"
 #include "records/constants.h"
 
@@ -43,11 +45,16 @@ enum class VolumeClass { none, constant, extended };
 struct TypeCode {
   int ITYPE;
 
+  /// The highest code that the reader accepts: one that can still take the magnetic record.
+  static constexpr int highest = INT32_MAX - 12;
+
   int TYPEHI() const { return (ITYPE - 1) / 12 + 1; }
   int TYPELO() const { return (ITYPE - 1) % 12 + 1; }
   bool givenAsHeatCapacity() const { return TYPELO() > 6; }
   bool hasPowerTerms() const { return (TYPELO() - 1) % 6 >= 3; }
   bool magnetic() const { return TYPEHI() % 2 == 0; }
+  /// The same data with magnetic data as well: TYPEHI odd becomes even.
+  TypeCode withMagneticData() const { return {ITYPE + 12}; }
   bool brosh() const { return 73 <= ITYPE && ITYPE <= 120; }  ///< follows Brosh's equation of state
   VolumeClass volumeClass() const {
     return ITYPE < 1 ? VolumeClass::none : static_cast<VolumeClass>((ITYPE - 1) % 3);
