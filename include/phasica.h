@@ -254,6 +254,47 @@ PHASICA_API void PHASICA_CALL QXTQGSU(const char* quantity, int32_t quantityLeng
 PHASICA_API void PHASICA_CALL QXTQCSU(const char* quantity, int32_t quantityLength, const char* unit,
                                       int32_t unitLength, int32_t* ierr);
 
+/* ==== Reading data-files ==== */
+
+/* Read a thermochemical data-file from the channel of the option FILE of TQCIO (10 unless changed), which
+ * the caller has opened: TQRFIL an ASCII file opened with TQOPNA, TQRBIN an unformatted one opened with
+ * TQOPNB. The system replaces the one loaded before; conditions, streams and the target are dropped, the
+ * units are kept. Needs TQINI (101). Errors 102 no file is open there, or not even a title could be read:
+ * the system loaded before stays; 103 the file is faulty or beyond the capacities of TQSIZE: no system is
+ * loaded afterwards, and routines that need one give 104 until a read succeeds; 204 the system is loaded,
+ * but a molar mass is not positive, so amounts are in mol again. */
+PHASICA_API void PHASICA_CALL QXTQRFIL(int32_t* ierr);
+PHASICA_API void PHASICA_CALL QXTQRBIN(int32_t* ierr);
+
+/* Opens an existing transparent data-file on a channel, as bytes, closing the file that was open on it.
+ * The arguments are those of TQOPEN. Needs TQINI (101). Error 107: the file cannot be opened. */
+PHASICA_API void PHASICA_CALL QXTQOPNT(const char* file, int32_t fileLength, const int32_t* channel,
+                                       int32_t* ierr);
+
+/* Reads a transparent data-file from the channel of the option FILE, opened with TQOPNT: its header of
+ * 896 bytes, checked by its CRC, then its system as TQRBIN would. Needs TQINI (101). Errors that leave
+ * the system loaded before: 102 no file is open there, or the header is short; 161 not a transparent file;
+ * 162 a format version above 1; 155 the checksum or a field of the header is wrong; 160 a size in the
+ * header is beyond the capacities of TQSIZE. Then those of TQRBIN, whose messages name TQRBIN; and 156:
+ * the system is loaded, but its sizes differ from those in the header. */
+PHASICA_API void PHASICA_CALL QXTQRSVT(int32_t* ierr);
+
+/* The descriptive fields of the header of the transparent data-file read last, as they stand there; the
+ * library gives them no meaning.
+ *   version       out  the format version of the file, at most 1
+ *   text1         out  a text of 40 characters
+ *   integers1     out  3 values
+ *   integers2     out  3 values
+ *   integers3     out  6 values
+ *   text2, text3  out  two texts of 80 characters
+ * Needs TQINI (101). Error 150: the last TQRSVT failed, or there was none. */
+PHASICA_API void PHASICA_CALL QXTQGTRH(int32_t* version, char* text1, int32_t text1Length, int32_t* integers1,
+                                       int32_t* integers2, int32_t* integers3, char* text2,
+                                       int32_t text2Length, char* text3, int32_t text3Length, int32_t* ierr);
+
+/* Two flags (out), both 0. Has no `ierr`, and works in every state. */
+PHASICA_API void PHASICA_CALL QXTQCFXS(int32_t* flag1, int32_t* flag2);
+
 /* ==== Names, indices and statuses ==== */
 
 /* Every routine that follows needs a system (101, 104).

@@ -1,5 +1,9 @@
 // The heat-capacity form of a constituent's data, and its conversion to and from the Gibbs-energy
 // coefficients, which are all that the library stores.
+//
+// Within interval k, G(T) = H_k(T) - T S_k(T), where H_k and S_k are the integrals of Cp and Cp/T that
+// meet H298 and S298 at 298.15 K in the interval that holds that temperature, and that jump by the
+// transition enthalpy TRANSH, and by TRANSH / T, at the upper limit of every interval.
 #pragma once
 
 #include "records/constituent_data.h"
@@ -29,15 +33,18 @@ struct HeatCapacityForm {
 [[nodiscard]] HeatCapacityForm CPGCONV(int constituent);
 
 /// Stores the form as the constituent's Gibbs energy, after useStandardTerms(). A term in P keeps its
-/// coefficient, and an extra term that is a constant Cp joins a. Fails, changing nothing, when
-/// terms in P leave no column for a coefficient other than 0.
+/// coefficient, and an extra term that is a constant Cp joins a. A term in T that IA lacks is added to
+/// IA while there is room. Fails, changing nothing, when there is no room left for a coefficient other
+/// than 0, or when a coefficient would not be finite (a limit of 0 K or below, say).
 [[nodiscard]] bool CPGCONV(int constituent, const HeatCapacityForm& form);
 
 /// Re-expresses all intervals in the terms 1, T, T ln T, T^2, T^3, 1/T, unless IA has a term in P.
 void useStandardTerms();
 
-/// For the reader: converts the constituents that the file gave in this form, and moves extra terms in
-/// T^0 and T^1 into the regular ones. IA grows by the terms that this needs; false when it is full.
+/// For the reader, once every interval is read: converts the constituents that the file gave in the
+/// heat-capacity form, and moves the extra terms in T^0 and T^1 of the others into the regular ones.
+/// Where the file's IA differ from 1 to 6, the system is re-expressed first, or, with a term in P, IA
+/// grows by the terms that this needs; false when it is full.
 [[nodiscard]] bool completeGibbsEnergies(const PerConstituent<HeatCapacityForm>& given);
 
 }  // namespace phasica
