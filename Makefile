@@ -55,7 +55,7 @@ test: release checked format-check
 	ctest --test-dir $(CHECKED) --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(RELEASE) $(CHECKED)
+	rm -rf $(RELEASE) $(CHECKED) $(FUZZ)
 
 # ---- Fuzzing, apart from `make test`
 #
