@@ -724,3 +724,39 @@ TEST(Reading, TheBinaryFormsMayGiveTheNumberOfMixturesNegated) {
 
 }  // namespace
 }  // namespace phasica::test
+
+namespace phasica::test {
+namespace {
+
+// An ordered phase and its disordered partner know each other; a partner that is not there, or that would
+// be the ordered phase itself, is none.
+TEST(Reading, AnOrderedPhaseIsLinkedWithItsDisorderedPartnerBothWays) {
+  const std::string text = contentsOf(repositoryFile("tests/data/files/ni-al-ordering.dat"));
+  const auto withPartner = [&](std::string_view partner) {
+    std::string changed = text;
+    const std::size_t at = changed.find("\n SUBO\n FCC_A1\n");
+    EXPECT_NE(at, std::string::npos);
+    changed.replace(at, 15, "\n SUBO\n " + std::string{partner} + "\n");
+    return changed;
+  };
+  startLibrary();
+  const struct {
+    std::string_view partner;
+    bool linked;
+  } cases[] = {{"FCC_A1", true}, {"BCC_A2", false}, {"FCC_L12", false}};
+  for (const auto& [partner, linked] : cases) {
+    SCOPED_TRACE(partner);
+    ASSERT_EQ(readText(withPartner(partner)), 0);
+    int32_t ordered = 0;
+    int32_t disordered = 0;
+    ASSERT_EQ(call(QXTQINP, "FCC_L12", &ordered), 0);
+    ASSERT_EQ(call(QXTQINP, "FCC_A1", &disordered), 0);
+    ordered += callerPhaseOffset();
+    disordered += callerPhaseOffset();
+    EXPECT_EQ(SUBOPART[ordered], linked ? disordered : 0);
+    EXPECT_EQ(SUBOPART[disordered], linked ? ordered : 0);
+  }
+}
+
+}  // namespace
+}  // namespace phasica::test
