@@ -223,9 +223,11 @@ bool placeEquivalentFractionMembers(int phase, TermShape& term) {
   const auto& x = term.XSIDX;
   const int first = NSLCON[phase][1];
   const auto onSublattice = [&](int j, int k) {
-    const Site site{k, x[j] - (k == 2 ? first : 0)};
-    term.member[j] = site;
-    return within(site.species, NSLCON[phase][k]);
+    // The integers are the file's, so the species is checked before it is made an int.
+    const long long species = static_cast<long long>(x[j]) - (k == 2 ? first : 0);
+    if (species < 1 || species > NSLCON[phase][k]) return false;
+    term.member[j] = Site{k, static_cast<int>(species)};
+    return true;
   };
   if (x[2 * n - 1] == 0) {
     const int mixing = x[1] > first ? 2 : 1;
