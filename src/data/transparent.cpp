@@ -44,17 +44,8 @@ TransparentHeader lastHeader;
 bool lastHeaderValid = false;
 
 std::array<int32_t, headerSizes> asArray(const SystemSizes& sizes) {
-  return {sizes.constituents,
-          sizes.components,
-          sizes.mixtures,
-          sizes.excessTerms,
-          sizes.magneticTerms,
-          sizes.sublattices,
-          sizes.speciesPerSublattice,
-          sizes.cells,
-          sizes.intervalsPerConstituent,
-          sizes.intervals,
-          sizes.extendedVolumes};
+  static_assert(headerSizes == 11);
+  return sizes.inOrder();
 }
 
 /// The character that a stored byte stands for (see transparent_format.h).

@@ -27,17 +27,7 @@ constexpr int32_t versionNumber = 555;
 
 /// The eleven outputs of TQSIZE and TQUSED.
 void handOut(const SystemSizes& sizes, const std::array<int32_t*, 11>& outputs) {
-  const std::array values{sizes.constituents,
-                          sizes.components,
-                          sizes.mixtures,
-                          sizes.excessTerms,
-                          sizes.magneticTerms,
-                          sizes.sublattices,
-                          sizes.speciesPerSublattice,
-                          sizes.cells,
-                          sizes.intervalsPerConstituent,
-                          sizes.intervals,
-                          sizes.extendedVolumes};
+  const std::array values = sizes.inOrder();
   for (std::size_t i = 0; i < values.size(); ++i) *outputs[i] = values[i];
 }
 

@@ -7,6 +7,7 @@
 // over the system components.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <string_view>
 
@@ -46,6 +47,21 @@ struct SystemSizes {
   int intervalsPerConstituent;
   int intervals;
   int extendedVolumes;  ///< constituents of volume class 3
+
+  /// The sizes in their order.
+  constexpr std::array<int, 11> inOrder() const {
+    return {constituents,
+            components,
+            mixtures,
+            excessTerms,
+            magneticTerms,
+            sublattices,
+            speciesPerSublattice,
+            cells,
+            intervalsPerConstituent,
+            intervals,
+            extendedVolumes};
+  }
 };
 inline SystemSizes USEDDIMS;  ///< of the system that was read last
 inline constexpr SystemSizes capacities{

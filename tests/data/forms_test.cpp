@@ -19,18 +19,6 @@
 namespace phasica::test {
 namespace {
 
-/// Every data-file of the repository: the real systems and the small files of the tests.
-std::vector<std::string> repositoryDataFiles() {
-  std::vector<std::string> files;
-  for (const char* folder : {"data", "tests/data/files"}) {
-    for (const auto& entry : std::filesystem::directory_iterator{repositoryFile(folder)}) {
-      if (entry.path().extension() == ".dat") files.push_back(entry.path().string());
-    }
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 TEST(DataForms, EveryFileLoadsAsOneSystemInEachForm) {
   startLibrary();
   const std::vector<std::string> files = repositoryDataFiles();

@@ -17,17 +17,6 @@
 namespace phasica::test {
 namespace {
 
-std::vector<std::string> repositoryDataFiles() {
-  std::vector<std::string> files;
-  for (const char* folder : {"data", "tests/data/files"}) {
-    for (const auto& entry : std::filesystem::directory_iterator{repositoryFile(folder)}) {
-      if (entry.path().extension() == ".dat") files.push_back(entry.path().string());
-    }
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 /// The error numbers that a read of the form documents for a file that it cannot load.
 std::vector<int32_t> documentedErrors(DataForm form) {
   if (form == DataForm::transparent) return {102, 103, 155, 156, 160, 161, 162, 204};

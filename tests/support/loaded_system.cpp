@@ -1,6 +1,8 @@
 #include "support/loaded_system.h"
 
+#include <algorithm>
 #include <charconv>
+#include <filesystem>
 
 #include "support/host.h"
 #include "support/transparent_file.h"
@@ -134,6 +136,17 @@ std::vector<std::string> systemAsQueried() {
     }
   }
   return lines;
+}
+
+std::vector<std::string> repositoryDataFiles() {
+  std::vector<std::string> files;
+  for (const char* folder : {"data", "tests/data/files"}) {
+    for (const auto& entry : std::filesystem::directory_iterator{repositoryFile(folder)}) {
+      if (entry.path().extension() == ".dat") files.push_back(entry.path().string());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 }  // namespace phasica::test

@@ -36,4 +36,7 @@ std::array<int32_t, 11> usedSizes();
 /// line each, with the error number of every query that fails.
 std::vector<std::string> systemAsQueried();
 
+/// Every data-file of the repository, sorted: the real systems and the small files of the tests.
+std::vector<std::string> repositoryDataFiles();
+
 }  // namespace phasica::test
