@@ -49,6 +49,7 @@ struct AqueousState {
   double totalMolality;  ///< mol/kg
 };
 inline PerMixture<AqueousState> AQPHASE;
+inline PerConstituent<double> NLBOUND;  ///< energy of a constituent's fraction bound at T
 inline double DHSLOPE;  ///< Debye-Hueckel slope of water at T and P, for the osmotic coefficient
 
 inline PerName<Properties> PROPVEC;     ///< partial molar properties of a constituent

@@ -1,0 +1,141 @@
+// The standard Gibbs energy of each constituent at T and P, divided by RT.
+#include "models/standard_state.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "models/interaction_parameters.h"
+#include "models/temperature_terms.h"
+#include "records/conditions.h"
+#include "records/constituent_data.h"
+#include "records/model_state.h"
+#include "records/system.h"
+
+namespace phasica {
+namespace {
+
+constexpr double T0 = 298.15;              ///< K, where the extended volume is V0
+constexpr double lnT0 = 5.69759671556912;  ///< ln 298.15
+/// Beyond this the factor e^I of the thermal expansion leaves the range of a double.
+constexpr double largestExpansionExponent = 172.693881974553;
+
+// Type codes of the extended volume forms; each range takes the volume class 3 codes within it.
+constexpr int firstCubicExpansionCode = 25;  ///< from here on a3 multiplies (T^3 - T0^3)/3, not ln(T/T0)
+constexpr int firstBroshCode = 73;           ///< from here on an equation of state
+
+/// The functions of T that the thermal expansion integrals of the extended volumes are made of.
+struct ExpansionTerms {
+  double dT;          ///< T - T0
+  double squares;     ///< (T^2 - T0^2)/2
+  double logarithm;   ///< ln(T/T0)
+  double reciprocal;  ///< (T - T0)/(T0 T) = 1/T0 - 1/T
+  double cubes;       ///< (T^3 - T0^3)/3
+};
+
+ExpansionTerms expansionTerms(double T) {
+  const double dT = T - T0;
+  return {.dT = dT,
+          .squares = (T * T - T0 * T0) / 2,
+          .logarithm = std::log(T) - lnT0,
+          .reciprocal = dT / (T0 * T),
+          .cubes = (T * T + T0 * T + T0 * T0) * dT / 3};
+}
+
+/// The phases whose unmarked constituents take a Helgeson-Kirkham-Flowers standard state.
+bool hasAqueousStandardState(ModelCode code) {
+  return code.startsWith("HT") || code.is("PIHZ") || code.is("PICZ") || code.is("HELZ");
+}
+
+/// G/RT of the interval polynomial and the extra terms sum_e c_e T^x_e (c_e ln T for x_e = 0 or 99).
+double intervalGibbsEnergy(const Interval& interval) {
+  double g = 0;
+  for (const int c : IA.positions()) g += interval.GCOEF[c] * TPTERMS.of(IA[c]);
+  double extra = 0;
+  for (const PowerTerm& term : interval.GTERMS) {
+    if (term.coefficient == 0) continue;
+    extra += term.coefficient * (term.logarithmic() ? TPTERMS.lnT : std::exp(term.GEXPO * TPTERMS.lnT));
+  }
+  return g + extra * TPTERMS.inverseRT;
+}
+
+/// The volume part of G/RT, integral of V dP from 1 bar (V in cm3/mol; 0.1 turns bar cm3 into J).
+/// False when the constituent needs a form that is not built.
+bool addVolumeTerm(int J, bool volumePolynomial, double& g) {
+  const double V0 = VOL0[J];
+  const TypeCode type = SPECDAT[J].type;
+  const double P = CECTRL.P;
+  const double toRT = TPTERMS.byCode[0];  // 0.1/RT
+  switch (type.volumeClass()) {
+    case VolumeClass::none: return true;
+    case VolumeClass::constant:
+      if (V0 != 0) g += toRT * V0 * (P - 1);
+      return true;
+    case VolumeClass::extended: break;
+  }
+  if (V0 == 0) return true;
+  const Array<double, 10>& a = VOLX[J];
+  const ExpansionTerms t = expansionTerms(CECTRL.T);
+  if (volumePolynomial) {
+    // V = V0 + a1 dT + a2 dT^2 + a3 dT^3 + a4 dT^4 + a5 dT^5
+    const double dT = t.dT;
+    const double V = V0 + dT * (a[1] + dT * (a[2] + dT * (a[3] + dT * (a[4] + dT * a[5]))));
+    g += toRT * V * (P - 1);
+    return true;
+  }
+  if (type.ITYPE >= firstBroshCode) return false;  // equations of state and the exponential-integral form
+  // I = integral of the thermal expansion from T0 to T; V(T, 0) = V0 e^I.
+  const double third = type.ITYPE < firstCubicExpansionCode ? t.logarithm : t.cubes;
+  const double I = a[1] * t.dT + a[2] * t.squares + a[3] * third + a[4] * t.reciprocal;
+  if (std::abs(I) >= largestExpansionExponent) return true;
+  const double T = CECTRL.T;
+  const double compressibility = a[5] + T * (a[6] + T * (a[7] + T * a[8]));  // 1e-6/bar
+  if (compressibility != 0) return false;                                    // Birch-Murnaghan and Vinet
+  g += toRT * V0 * std::exp(I) * P - toRT * V0;
+  return true;
+}
+
+}  // namespace
+
+bool STDGIBBS(int mode, int first, int last) {
+  setTemperatureTerms();
+  bool complete = true;
+  for (int phase = SPPHASE[first]; phase <= SPPHASE[last]; ++phase) {
+    const PhaseRange& range = PHRANGE[phase];
+    const ModelCode code = MODELCD[phase];
+    const int Lf = range.lastUnmarked;
+    int from = std::max(range.first, first);
+    const int to = std::min(range.lastInUse, last);
+    if (isMixture(phase) && hasAqueousStandardState(code)) {
+      // Their unmarked constituents get their values from the aqueous standard state alone.
+      if (Lf >= from) complete = false;
+      from = std::max(Lf + 1, first);
+    }
+    const bool volumePolynomial = code.is("PIMZ") || code.is("PICZ");
+    for (int J = from; J <= to; ++J) {
+      double g = intervalGibbsEnergy(intervalAt(J, TPREF.T));
+      // Here the magnetic term of a compound or of a marked constituent will be added; the mixture
+      // phase's own constituents take theirs from the solution model.
+      const bool ownMagneticTerm = isCompound(J) || J > Lf;
+      if (ownMagneticTerm && SPECDAT[J].type.magnetic()) complete = false;
+      if (!addVolumeTerm(J, volumePolynomial, g)) complete = false;
+      GRT[J] = g;
+    }
+    if (code.is("IDBS")) {
+      // Here the fluid standard state of the unmarked constituents will be prepared, for P > 0;
+      // those have no ln P of their own.
+      if (CECTRL.P > 0 && Lf >= from) complete = false;
+      const int lnPFrom = CECTRL.P > 0 ? std::max(Lf + 1, first) : from;
+      for (int J = lnPFrom; J <= to; ++J) GRT[J] += TPTERMS.lnP;
+    } else if (phase == gasPhase) {
+      for (int J = from; J <= to; ++J) GRT[J] += TPTERMS.lnP;
+    }
+    if (mode > 0 && phase > gasPhase && isMixture(phase) && !XPAREVAL(phase, mode)) complete = false;
+  }
+  for (const GibbsAdjustment& adjustment : GADJ) {
+    const int J = adjustment.constituent;
+    if (first <= J && J <= last) GRT[J] += adjustment.A * TPTERMS.inverseT + adjustment.B;
+  }
+  return complete;
+}
+
+}  // namespace phasica
