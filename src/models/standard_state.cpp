@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "models/interaction_parameters.h"
+#include "models/magnetic.h"
 #include "models/temperature_terms.h"
 #include "records/conditions.h"
 #include "records/constituent_data.h"
@@ -113,10 +114,10 @@ bool STDGIBBS(int mode, int first, int last) {
     const bool volumePolynomial = code.is("PIMZ") || code.is("PICZ");
     for (int J = from; J <= to; ++J) {
       double g = intervalGibbsEnergy(intervalAt(J, TPREF.T));
-      // Here the magnetic term of a compound or of a marked constituent will be added; the mixture
-      // phase's own constituents take theirs from the solution model.
+      // The magnetic term of a compound or of a marked constituent; the mixture phase's own
+      // constituents take theirs from the solution model.
       const bool ownMagneticTerm = isCompound(J) || J > Lf;
-      if (ownMagneticTerm && SPECDAT[J].type.magnetic()) complete = false;
+      if (ownMagneticTerm && SPECDAT[J].type.magnetic()) g += MAGNET(phase, J).G;
       if (!addVolumeTerm(J, volumePolynomial, g)) complete = false;
       GRT[J] = g;
     }

@@ -40,6 +40,8 @@ struct IonicScale {
 inline PerMixture<IonicScale> PHWORK;
 
 inline PerMixture<MagneticPair> MAGRES;  ///< Tc and beta of a phase's last magnetic evaluation
+/// The magnetic part of the properties of the constituent evaluated alone last; V is not used.
+inline Properties MAGPROP;
 
 struct AqueousState {
   double molalityFactor;  ///< molality / mole fraction, mol/kg
