@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "base/step_control.h"
 #include "models/interaction_parameters.h"
 #include "models/magnetic.h"
 #include "models/temperature_terms.h"
@@ -22,7 +24,15 @@ constexpr double largestExpansionExponent = 172.693881974553;
 
 // Type codes of the extended volume forms; each range takes the volume class 3 codes within it.
 constexpr int firstCubicExpansionCode = 25;  ///< from here on a3 multiplies (T^3 - T0^3)/3, not ln(T/T0)
+constexpr int firstVinetCode = 49;           ///< from here on a compressible volume follows Vinet
 constexpr int firstBroshCode = 73;           ///< from here on an equation of state
+
+// The damped Newton solutions of P(V) = P.
+constexpr int maxPressurePasses = 1000;          ///< after these the last volume is kept, unreported
+constexpr double pressureStepTolerance = 1e-15;  ///< relative step at which the volume has converged
+constexpr double largestStepRatio = 1.0;         ///< the volume may at most double in one pass
+/// Below this |eta (1 - x)| the Vinet free energy takes its series, which has no 0/0 at K' = 1.
+constexpr double vinetSeriesBound = 0.1;
 
 /// The functions of T that the thermal expansion integrals of the extended volumes are made of.
 struct ExpansionTerms {
@@ -59,6 +69,86 @@ double intervalGibbsEnergy(const Interval& interval) {
   return g + extra * TPTERMS.inverseRT;
 }
 
+/// Solves P(V) = P by Newton steps on V, relative step s = relativeStep(V), held by a step
+/// controller that narrows the bounds when the steps alternate. No step when the derivative is 0.
+template <class Step>
+double solveForVolume(double V, Step relativeStep) {
+  StepControl control{largestStepRatio};
+  double s = 0;
+  for (int pass = 1; pass <= maxPressurePasses; ++pass) {
+    const double previous = s;
+    const std::optional<double> proposed = relativeStep(V);
+    if (!proposed) break;
+    s = control.limit(*proposed);
+    control.STEPCTL(s, previous, largestStepRatio);
+    V *= 1 + s;
+    if (std::abs(s) <= pressureStepTolerance) break;
+  }
+  return V;
+}
+
+/// A volume at pressure and the work -integral P dV from the volume at zero pressure to it,
+/// both in the unit of the zero-pressure volume (bar cm3 times 0.1/RT).
+struct Compression {
+  double V;
+  double work;
+};
+
+/// Third-order Birch-Murnaghan, x = (V0/V)^(1/3):
+/// P = B7 x^7 - B5 x^5 - B9 x^9, B9 = 18 K0 (1/4 - K'/16), B5 = 1.5 K0 + B9, B7 = B5 + B9.
+Compression birchMurnaghan(double Vzero, double K0, double Kp, double P) {
+  const double B9 = 18 * K0 * (0.25 - Kp / 16);
+  const double B5 = 1.5 * K0 + B9;
+  const double B7 = B5 + B9;
+  const auto compressionRatio = [Vzero](double V) {
+    const double root = std::pow(Vzero / V, 1.0 / 6);
+    return root * root;
+  };
+  const double V = solveForVolume(Vzero, [&](double V) -> std::optional<double> {
+    const double x = compressionRatio(V);
+    const double x5 = std::pow(x, 5), x7 = std::pow(x, 7), x9 = std::pow(x, 9);
+    const double residual = P + B5 * x5 + B9 * x9 - B7 * x7;
+    const double slope = 9 * B9 * x9 + 5 * B5 * x5 - 7 * B7 * x7;  // -3 V dr/dV
+    if (slope == 0) return std::nullopt;
+    return 3 * residual / slope;
+  });
+  const double x = compressionRatio(V);
+  const double x2 = x * x;
+  return {V, 0.5 * Vzero * (1.5 * B7 * (x2 * x2 - 1) + 3 * B5 * (1 - x2) + B9 * (1 - x2 * x2 * x2))};
+}
+
+/// (1 + (u - 1) e^u)/u^2 = sum over n >= 2 of (n - 1) u^(n-2)/n!, 1/2 at u = 0.
+double vinetWorkFactor(double u) {
+  if (std::abs(u) >= vinetSeriesBound) return (1 + (u - 1) * std::exp(u)) / (u * u);
+  double sum = 0;
+  double power = 1;      // u^(n-2)
+  double factorial = 2;  // n!
+  for (int n = 2;; ++n) {
+    const double term = (n - 1) * power / factorial;
+    sum += term;
+    if (std::abs(term) <= 1e-17 * std::abs(sum)) return sum;
+    power *= u;
+    factorial *= n + 1;
+  }
+}
+
+/// Vinet, x = (V/V0)^(1/3), eta = 1.5 (K' - 1): P = 3 K0 (1 - x) e^(eta (1 - x))/x^2, and
+/// -integral P dV = 9 K0 V0 (1 + (eta (1 - x) - 1) e^(eta (1 - x)))/eta^2, which tends to
+/// 4.5 K0 V0 (1 - x)^2 as K' goes to 1.
+Compression vinet(double Vzero, double K0, double Kp, double P) {
+  const double eta = 1.5 * (Kp - 1);
+  const double V = solveForVolume(Vzero, [&](double V) -> std::optional<double> {
+    const double x = std::cbrt(V / Vzero);
+    const double E = std::exp(eta * (1 - x));
+    const double residual = P - 3 * K0 * (1 - x) * E / (x * x);
+    const double slope = K0 * E * (1 - 2 / x - eta * (1 - x)) / x;  // -V dr/dV
+    if (slope == 0) return std::nullopt;
+    return residual / slope;
+  });
+  const double x = std::cbrt(V / Vzero);
+  return {V, 9 * K0 * Vzero * (1 - x) * (1 - x) * vinetWorkFactor(eta * (1 - x))};
+}
+
 /// The volume part of G/RT, integral of V dP from 1 bar (V in cm3/mol; 0.1 turns bar cm3 into J).
 /// False when the constituent needs a form that is not built.
 bool addVolumeTerm(int J, bool volumePolynomial, double& g) {
@@ -90,8 +180,16 @@ bool addVolumeTerm(int J, bool volumePolynomial, double& g) {
   if (std::abs(I) >= largestExpansionExponent) return true;
   const double T = CECTRL.T;
   const double compressibility = a[5] + T * (a[6] + T * (a[7] + T * a[8]));  // 1e-6/bar
-  if (compressibility != 0) return false;                                    // Birch-Murnaghan and Vinet
-  g += toRT * V0 * std::exp(I) * P - toRT * V0;
+  if (compressibility == 0) {
+    g += toRT * V0 * std::exp(I) * P - toRT * V0;
+    return true;
+  }
+  const double K0 = 1e6 / compressibility;              // bar
+  const double Kp = a[9] + a[10] * t.dT * t.logarithm;  // dK/dP, dimensionless
+  const double Vzero = toRT * V0 * std::exp(I);         // V(T, 0) times 0.1/RT
+  const auto [V, work] =
+      type.ITYPE < firstVinetCode ? birchMurnaghan(Vzero, K0, Kp, P) : vinet(Vzero, K0, Kp, P);
+  g += work + V * P - toRT * V0;
   return true;
 }
 

@@ -112,6 +112,95 @@ TEST(StandardStates, VolumeTermFollowsTheVolumeFormOfTheTypeCode) {
   }
 }
 
+/// A compressible extended volume: V0 e^I at zero pressure, compressed by P(V) of the third-order
+/// Birch-Murnaghan form below type code 49 and of the Vinet form from there on, with
+/// K0 = 1e6/(a5 + a6 T + a7 T^2 + a8 T^3) bar and K' = a9 + a10 (T - T0) ln(T/T0).
+struct CompressibleCase {
+  int type;
+  std::array<double, 10> a;
+  bool vinet() const { return type >= 49; }
+
+  /// P(V), bar, in the textbook forms: Birch-Murnaghan with x = (Vz/V)^(1/3),
+  /// 1.5 K0 (x^7 - x^5) (1 + 0.75 (K' - 4) (x^2 - 1)); Vinet with y = (V/Vz)^(1/3),
+  /// 3 K0 (1 - y) exp(1.5 (K' - 1) (1 - y))/y^2.
+  double pressure(double V, double Vz, double K0, double Kp) const {
+    if (vinet()) {
+      const double y = std::cbrt(V / Vz);
+      return 3 * K0 * (1 - y) * std::exp(1.5 * (Kp - 1) * (1 - y)) / (y * y);
+    }
+    const double x = std::cbrt(Vz / V);
+    return 1.5 * K0 * (std::pow(x, 7) - std::pow(x, 5)) * (1 + 0.75 * (Kp - 4) * (x * x - 1));
+  }
+
+  /// The volume at T and P, cm3/mol, by bisection of P(V) = P below the zero-pressure volume.
+  double volume(double V0, double T, double P) const {
+    const double T0 = 298.15;
+    const double third = type < 25 ? std::log(T / T0) : (T * T * T - T0 * T0 * T0) / 3;
+    const double I = a[0] * (T - T0) + a[1] * (T * T - T0 * T0) / 2 + a[2] * third + a[3] * (1 / T0 - 1 / T);
+    const double Vz = V0 * std::exp(I);
+    const double K0 = 1e6 / (a[4] + a[5] * T + a[6] * T * T + a[7] * T * T * T);
+    const double Kp = a[8] + a[9] * (T - T0) * std::log(T / T0);
+    double low = 0.3 * Vz;
+    double high = Vz;
+    for (int pass = 0; pass < 200; ++pass) {
+      const double middle = 0.5 * (low + high);
+      (pressure(middle, Vz, K0, Kp) > P ? low : high) = middle;
+    }
+    return 0.5 * (low + high);
+  }
+};
+
+constexpr CompressibleCase kCompressibleCases[] = {
+    {3, {3e-5, 1e-8, 0.02, 2.0, 5.0, 1e-3, 0, 0, 4.0, 0}},        // Birch-Murnaghan, second order
+    {24, {3e-5, 1e-8, 0.02, 2.0, 4.0, 0, 1e-6, 0, 6.0, 1e-3}},    // K' rising with T
+    {27, {3e-5, 1e-8, 2e-11, 2.0, 3.0, 0, 0, 2e-9, 3.0, 0}},      // cubic expansion, K' below 4
+    {51, {3e-5, 1e-8, 2e-11, 2.0, 5.0, 1e-3, 0, 0, 4.5, 0}},      // Vinet
+    {72, {3e-5, 1e-8, 2e-11, 2.0, 4.0, 0, 1e-6, 0, 6.0, -1e-3}},  // Vinet, K' falling with T
+    {51, {3e-5, 1e-8, 2e-11, 2.0, 5.0, 0, 0, 0, 1.0, 0}},         // Vinet at K' = 1
+};
+
+/// G/RT of the lead constituent at T and P with a compressible extended volume.
+double compressedGibbsEnergy(int lead, const CompressibleCase& c, double V0, double T, double P) {
+  SPECDAT[lead].type = {c.type};
+  VOL0[lead] = V0;
+  for (int i = 1; i <= 10; ++i) VOLX[lead][i] = c.a[i - 1];
+  setConditions(T, P);
+  EXPECT_TRUE(STDGIBBS(0, lead, lead));
+  return GRT[lead];
+}
+
+TEST(StandardStates, PressureSlopeOfACompressibleVolumeIsTheVolumeOfItsEquationOfState) {
+  loadLeadTin();
+  const int lead = PHRANGE[2].first;
+  const double V0 = 18.0;
+  const double h = 1.0;  // bar
+  for (const CompressibleCase& c : kCompressibleCases) {
+    for (const double T : {298.15, 900.0}) {
+      for (const double P : {1.0, 5e3, 6e4}) {
+        SCOPED_TRACE(testing::Message() << c.type << " K' " << c.a[8] << " T " << T << " P " << P);
+        const double slope =
+            (compressedGibbsEnergy(lead, c, V0, T, P + h) - compressedGibbsEnergy(lead, c, V0, T, P - h)) /
+            (2 * h);
+        const double expected = c.volume(V0, T, P);
+        EXPECT_NEAR(slope * R * T / 0.1, expected, 1e-8 * expected);
+      }
+    }
+  }
+}
+
+TEST(StandardStates, VinetAtKPrimeOneIsTheLimitOfItsNeighbours) {
+  loadLeadTin();
+  const int lead = PHRANGE[2].first;
+  const double T = 900.0;
+  const double P = 6e4;
+  const auto withKp = [&](double Kp) {
+    return compressedGibbsEnergy(lead, {51, {3e-5, 1e-8, 2e-11, 2.0, 5.0, 0, 0, 0, Kp, 0}}, 18.0, T, P);
+  };
+  const double atOne = withKp(1.0);
+  ASSERT_TRUE(std::isfinite(atOne));
+  EXPECT_NEAR(atOne, 0.5 * (withKp(1 - 1e-6) + withKp(1 + 1e-6)), 1e-11 * std::abs(atOne));
+}
+
 TEST(StandardStates, ExtraTermWithExponentZeroOr99IsTheLogarithm) {
   loadLeadTin();
   const int lead = PHRANGE[2].first;
