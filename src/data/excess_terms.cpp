@@ -18,13 +18,14 @@
 namespace phasica {
 namespace {
 
+using sections::pressureCodes;
+using sections::readOneRecordTerms;
 using sections::readRecord;
 using sections::Record;
 using sections::within;
 using Members = std::span<const int>;
 using SortedMembers = Array<Site, maxTermIntegers>;
 
-inline constexpr int pressureCodes = 100;  ///< from this code on a term has a second, pressure set
 inline constexpr int codesOfOneSet = 200;  ///< above this code the polynomial reader takes one set only
 
 bool membersWithin(Members members, int count) {
@@ -240,20 +241,9 @@ bool placeEquivalentFractionMembers(int phase, TermShape& term) {
 /// The second form, one slot per term: a code, then one record of 2n integers and the coefficients
 /// (SUBM and SUBK).
 bool readEquivalentFractionTerms(DataFile& file, int phase, int& m) {
-  const int coefficients = NTERMB();
-  for (m = 1;; ++m) {
-    ExcessSlot& term = XSTERMS[phase][m];
-    term = {};
-    if (!readRecord(file, term.XSTYPE)) return false;
-    if (term.XSTYPE < 1) return true;
-    const int n = term.order();
-    if (m == maxExcessSlots || 2 * n > maxTermIntegers) return false;
-    Record record{file};
-    record >> term.XSIDX[upTo(2 * n)] >> term.XSCOEF[upTo(coefficients)];
-    if (term.XSTYPE >= pressureCodes) record >> term.XSCOEF2[upTo(coefficients)];
-    if (!record.end() || !placeEquivalentFractionMembers(phase, term)) return false;
-    term.XSCOUNT = 1;
-  }
+  const auto integerCount = [](int n) { return 2 * n; };
+  const auto membersWithin = [phase](TermShape& term) { return placeEquivalentFractionMembers(phase, term); };
+  return readOneRecordTerms(file, phase, m, integerCount, membersWithin);
 }
 
 /// The number of integers of a term of the polynomial reader.

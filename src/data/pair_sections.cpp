@@ -17,11 +17,12 @@
 namespace phasica {
 namespace {
 
+using sections::pressureCodes;
+using sections::readOneRecordTerms;
 using sections::readRecord;
 using sections::Record;
 using sections::within;
 
-inline constexpr int pressureCodes = 100;  ///< from this code on a term has a second, pressure set
 inline constexpr int speciesColumns = maxConstituents;  ///< entries of a sublattice in the per-species tables
 
 /// Numbers, on sublattice k, the species of the unmarked constituents of a cell phase by the integer that
@@ -89,27 +90,6 @@ bool numberMinorAnions(int phase) {
     QSFACTOR[r] = lastAnion == 0 ? 1.0 : -0.5 * SPWEIGHT[lastAnion];
   }
   return countCells(cations);
-}
-
-/// A term of one slot: a code, then one record of the integers and the coefficients. A code below 1 ends
-/// the list; a negative one announces ternary records.
-template <class IntegerCount, class MembersWithin>
-bool readPairTerms(DataFile& file, int phase, int& m, IntegerCount integerCount,
-                   MembersWithin membersWithin) {
-  const int coefficients = NTERMB();
-  for (m = 1;; ++m) {
-    ExcessSlot& term = XSTERMS[phase][m];
-    term = {};
-    if (!readRecord(file, term.XSTYPE)) return false;
-    if (term.XSTYPE < 1) return true;
-    const int integers = integerCount(term.order());
-    if (m == maxExcessSlots || integers > maxTermIntegers) return false;
-    Record record{file};
-    record >> term.XSIDX[upTo(integers)] >> term.XSCOEF[upTo(coefficients)];
-    if (term.XSTYPE >= pressureCodes) record >> term.XSCOEF2[upTo(coefficients)];
-    if (!record.end() || !membersWithin(term)) return false;
-    term.XSCOUNT = 1;
-  }
 }
 
 // ---- Ternary records
@@ -265,7 +245,7 @@ bool RDGAYE(DataFile& file, int phase, int& m) {
     const bool inPhase = within(term.XSIDX[1], NSLPH(phase)) && within(term.XSIDX[2], NSLPH(phase));
     return inPhase && (term.XSIDX[3] == 0 || term.XSIDX[3] == 1);  // whether it is taken per cation
   };
-  return readPairTerms(file, phase, m, threeIntegers, membersWithin);
+  return readOneRecordTerms(file, phase, m, threeIntegers, membersWithin);
 }
 
 bool RDQUAS(DataFile& file, int phase, int& m) {
@@ -278,7 +258,7 @@ bool RDQUAS(DataFile& file, int phase, int& m) {
     const int members = pairSum ? 2 : term.order() == 1 ? 1 : term.order();
     return allOf(upTo(members), [&](int j) { return within(term.XSIDX[j], NSLPH(phase)); });
   };
-  return readPairTerms(file, phase, m, integerCount, membersWithin);
+  return readOneRecordTerms(file, phase, m, integerCount, membersWithin);
 }
 
 bool RDTERN(DataFile& file, int phase) {
