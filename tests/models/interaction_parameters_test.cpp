@@ -15,22 +15,12 @@
 #include "records/system.h"
 #include "support/host.h"
 #include "support/loaded_system.h"
+#include "support/model_conditions.h"
 
 namespace phasica::test {
 namespace {
 
-constexpr double R = 8.31451;
-
-void loadLeadTin() {
-  require(QXTQINI);
-  ASSERT_EQ(loadDataFile(DataForm::ascii, std::string{PHASICA_SOURCE_DIR} + "/data/pb-sn.dat"), 0);
-}
-
-void setConditions(double T, double P) {
-  CECTRL.T = T;
-  CECTRL.P = P;
-  TPREF = {T, P};
-}
+void loadLeadTin() { loadSystem("data/pb-sn.dat"); }
 
 TEST(InteractionParameters, RedlichKisterCoefficientsAreLinearInTemperature) {
   loadLeadTin();

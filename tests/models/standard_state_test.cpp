@@ -17,22 +17,12 @@
 #include "records/system.h"
 #include "support/host.h"
 #include "support/loaded_system.h"
+#include "support/model_conditions.h"
 
 namespace phasica::test {
 namespace {
 
-constexpr double R = 8.31451;
-
-void loadLeadTin() {
-  require(QXTQINI);
-  ASSERT_EQ(loadDataFile(DataForm::ascii, std::string{PHASICA_SOURCE_DIR} + "/data/pb-sn.dat"), 0);
-}
-
-void setConditions(double T, double P) {
-  CECTRL.T = T;
-  CECTRL.P = P;
-  TPREF = {T, P};
-}
+void loadLeadTin() { loadSystem("data/pb-sn.dat"); }
 
 /// G of liquid Pb as the file gives it, J/mol, below 600.61 K and between 600.61 and 1200 K.
 double liquidLead(double T) {
@@ -221,8 +211,7 @@ TEST(StandardStates, GasConstituentsTakeLnPAndNoneAtPressuresOfZeroOrLess) {
   // pressure, bar, and the term that it adds to G/RT of every gas constituent
   constexpr std::pair<double, double> kPressures[] = {
       {10.0, 2.302585092994046}, {1e-3, -6.907755278982137}, {0.0, 0.0}, {-5.0, 0.0}};
-  require(QXTQINI);
-  ASSERT_EQ(loadDataFile(DataForm::ascii, std::string{PHASICA_SOURCE_DIR} + "/data/c-h-o.dat"), 0);
+  loadSystem("data/c-h-o.dat");
   const double T = 1500.0;
   const Range gas = PHRANGE[gasPhase].inUse();
   ASSERT_GT(gas.size(), 1);

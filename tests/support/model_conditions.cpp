@@ -1,0 +1,25 @@
+#include "support/model_conditions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "records/conditions.h"
+#include "records/model_state.h"
+#include "support/host.h"
+#include "support/loaded_system.h"
+
+namespace phasica::test {
+
+void loadSystem(std::string_view path) {
+  require(QXTQINI);
+  ASSERT_EQ(loadDataFile(DataForm::ascii, repositoryFile(path)), 0) << path;
+}
+
+void setConditions(double T, double P) {
+  CECTRL.T = T;
+  CECTRL.P = P;
+  TPREF = {T, P};
+}
+
+}  // namespace phasica::test
