@@ -113,6 +113,9 @@ TermKind refineIonic(int phase, SortedMembers& sorted, int n, int kind) {
   const auto isNeutral = [&](int position) {
     return isVacancy(position) || VALENCE[phase][2][sorted[position].species] <= 0;
   };
+  // Four species on one sublattice stay a quaternary, whatever they are: read as a binary of two
+  // neutrals, the term would lose its other members.
+  if (kind == static_cast<int>(quaternary)) return quaternary;
   if (kind == static_cast<int>(reciprocal)) {
     if (!isNeutral(3) || !isNeutral(4)) return reciprocal;
     if (isVacancy(3)) std::swap(sorted[3].species, sorted[4].species);

@@ -22,6 +22,7 @@
 #include "frame/units.h"
 #include "records/conditions.h"
 #include "records/constituent_data.h"
+#include "records/equilibrium_state.h"
 #include "records/model_state.h"
 #include "records/solution_data.h"
 #include "records/system.h"
@@ -274,6 +275,8 @@ void findPartner(int p) {
 
 void linkPhases() {
   for (const int p : mixturePhases()) {
+    PHWST[p] = WorkingStatus::dormant;              // evaluated, until a calculation says otherwise
+    PHWORK[p] = {.stoichiometry = 1, .energy = 1};  // SUBI: the vacancy members as the file gives them
     if (MODELCD[p].startsWith("SUBO")) {
       findPartner(p);
       SUBOFLAG = true;

@@ -472,6 +472,13 @@ TEST(ExcessTerms, PartialTermsKeepTheirOrderAndTheIonicLiquidTellsVacancyAndNeut
     EXPECT_EQ(XSTERMS[p][1].kind, kind);
     EXPECT_THAT(all(XSTERMS[p][1].member[upTo(n)]), ElementsAreArray(sorted));
   }
+
+  // Four neutral species on sublattice 2, the vacancy among them, stay a quaternary: Ca:Va,SiO2,Al2O3,FeO.
+  setUp({"SUBI", 4});
+  Section neutrals{"1 4\n" + names({"Ca"}) + names({"Va", "SiO2", "Al2O3", "FeO"}) +
+                   "1\n2\n0 0 0 0\n1 1 1 1\n1 2 3 4\n5\n1 2 3 4 5 1\n10 0\n0\n"};
+  ASSERT_TRUE(RDSUBL(neutrals.file(), p) && RDSLXS(neutrals.file(), p, m));
+  EXPECT_EQ(XSTERMS[p][1].kind, TermKind::quaternary);
 }
 
 TEST(ExcessTerms, EquivalentFractionTermsNameTheirMembersOnEachSublattice) {
