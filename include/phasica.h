@@ -408,6 +408,119 @@ PHASICA_API void PHASICA_CALL QXTQGSPC(const int32_t* phase, const int32_t* cons
 PHASICA_API void PHASICA_CALL QXTQCSPC(const int32_t* phase, const int32_t* constituent, const char* status,
                                        int32_t statusLength, int32_t* ierr);
 
+/* ==== Conditions, streams and targets ==== */
+
+/* These routines only store what the next calculation starts from; each needs a system (101, 104), but
+ * for the short forms of TQREMC. Incoming amounts, potentials and activities are entered in one of two
+ * modes, which exclude each other while any of them is set (error 501): with TQSETC, as conditions of
+ * the whole system, or with TQSTTP and TQSTCA, as the material of named streams that come in at a
+ * temperature and pressure of their own. At most 30 of them are set at once (error 405); one entered
+ * again for the same constituent or component, in the same stream, replaces the one before. The global
+ * conditions and the target are set with TQSETC or TQSTEC in either mode. A data-file read drops the
+ * conditions, the streams and the target, and keeps the temperature, pressure, volume and limits. */
+
+/* Sets a condition of the whole system, a global condition or the target.
+ *   option       in   IA   the incoming amount of a constituent or system component, in the amount unit;
+ *                          it may be negative
+ *                     MU   the chemical potential of a constituent, in the energy unit per mole
+ *                     AC   the activity of a constituent, above 0
+ *                     P, VT, T, A, CP, H, S, G, V   as for TQSTEC
+ *                     AT   target: the activity of the constituent reaches `value`, above 0
+ *                     XT   target: the mole fraction of the constituent of a mixture reaches `value`,
+ *                          above 0
+ *                     XPT  target: the fraction of system component `constituent` among the components
+ *                          of mixture `phase` reaches `value`, above 0
+ *                     C alone is refused
+ *   phase        in   of the constituent; 0 or less names a system component (IA only)
+ *   constituent  in   in the phase, or the system component; ignored by P, VT, T, A, CP, H, S, G and V
+ *   value        in
+ *   numcon       out  IA, MU, AC: the number of the constituent or component among all the names (the
+ *                     constituents of the system in order, then the components), by which TQREMC removes
+ *                     the condition; 34 for the other options
+ * A target replaces the one before and is met by a calculation with a target variable (TQCE); a target
+ * that is refused leaves the one before. A condition of IA, MU or AC takes the place of the streams of
+ * TQSTTP: only the first is kept, as the stream of every condition of this routine.
+ * Errors 501 streams hold conditions; 201 an unknown option, one of the results CPM, HM, SM, GM, VM, X,
+ * XP, AP, EH and PH, AT, XT or XPT with a constituent index 0, or "VAL": a value that is not finite, an
+ * activity or a target fraction or activity not above 0; 401, 402, 403; 402 also XT or XPT for a
+ * stoichiometric phase; 502 MU or AC for a system component; 514 a constituent that takes no incoming
+ * amount (TQPCIS); 203 AT or XT for a constituent of a SUBS phase; 405 a 31st condition; and those of
+ * TQSTEC. A failed call changes nothing. */
+PHASICA_API void PHASICA_CALL QXTQSETC(const char* option, int32_t optionLength, const int32_t* phase,
+                                       const int32_t* constituent, const double* value, int32_t* numcon,
+                                       int32_t* ierr);
+
+/* Removes conditions.
+ *   numcon  in  a number that TQSETC handed out: the first condition of that constituent or component
+ *               (error 404 when there is none); the last condition takes its place in the list
+ *               34: nothing
+ *               0: every condition
+ *               -2: every condition, and the target
+ *               any other negative number: every condition, the target, and what TQINI sets: channels,
+ *               language, units, 1000 K, 1 bar, no volume condition, the limits of TQCLIM
+ * Streams are kept. Only a positive number needs a system (101, 104); 34, 0 and the negative numbers
+ * work in every state and never fail. */
+PHASICA_API void PHASICA_CALL QXTQREMC(const int32_t* numcon, int32_t* ierr);
+
+/* Defines a stream, or sets its temperature and pressure anew.
+ *   stream  in  its name: its first 150 characters, in which case and leading blanks count
+ *   values  in  2 values: the temperature and the pressure at which the stream comes in
+ * A new stream takes the next of 30 places; a removed stream keeps its place (TQSTRM). Errors 405 a 31st
+ * place; 510 a temperature not above 0 K, 509 a pressure not above 0, or either not finite. Neither is
+ * then stored, so that a new stream stays without it, and takes no amounts (TQSTCA) until a call gives
+ * it both. */
+PHASICA_API void PHASICA_CALL QXTQSTTP(const char* stream, int32_t streamLength, const double* values,
+                                       int32_t* ierr);
+
+/* Sets the incoming amount of a constituent of a phase in a stream.
+ *   stream              in  the name of a stream of TQSTTP
+ *   phase, constituent  in  a phase, above 0, and its constituent
+ *   value               in  the amount, 0 or more, in the amount unit
+ * Errors 501 conditions of TQSETC are set; 503 a negative amount, or one that is not finite; 202 no stream
+ * has that name; 510, 509 the stream has no temperature or pressure (TQSTTP); 402, 403; 514 a constituent
+ * that takes no incoming amount (TQPCIS); 405 a 31st condition. A failed call changes nothing. */
+PHASICA_API void PHASICA_CALL QXTQSTCA(const char* stream, int32_t streamLength, const int32_t* phase,
+                                       const int32_t* constituent, const double* value, int32_t* ierr);
+
+/* Sets a global condition or the target, in either mode.
+ *   option  in   P    the pressure, in the pressure unit; drops a volume condition
+ *                VT   the total volume, in the volume unit: a condition in place of the pressure, which
+ *                     becomes 1 bar until a calculation finds it; VT cannot be abbreviated to V
+ *                T    the temperature, in the temperature unit
+ *                A    target: phase `phase` forms with the amount `value`, in the amount unit (0: it just
+ *                     forms); a negative value, for a mixture only: another phase precipitates from it
+ *                CP, H, S, G, V   target: the heat capacity, enthalpy, entropy, Gibbs energy or volume of
+ *                     the system (phase 0 or less) or of phase `phase` reaches `value`, in the units of
+ *                     TQCSU
+ *                C alone is refused
+ *   phase   in   the phase of a target
+ *   value   in
+ * P, VT and T end a phase mapping's range (TQMAP). A target replaces the one before; a target that is
+ * refused leaves the one before. Errors 504 IA, MU or AC, which TQSETC and TQSTCA take; 201 an unknown
+ * option, one of the results CPM, HM, SM, GM, VM, X, XP, AP, EH and PH, AT, XT and XPT (which need a
+ * constituent: TQSETC), or "VAL": a volume, target or amount that is not finite; 509 a pressure, 510 a
+ * temperature that is not finite, which is then not stored; a pressure or temperature not above 0 is
+ * stored, and refused by the calculation; 402 a phase index out of range, or A with a negative value
+ * for a stoichiometric phase. */
+PHASICA_API void PHASICA_CALL QXTQSTEC(const char* option, int32_t optionLength, const int32_t* phase,
+                                       const double* value, int32_t* ierr);
+
+/* Removes a stream with its conditions. Its place among the 30 stays taken, under the name
+ * 000000000000000000000000. A blank name removes every stream and every condition, and frees the places.
+ * Error 202 no stream has that name. */
+PHASICA_API void PHASICA_CALL QXTQSTRM(const char* stream, int32_t streamLength, int32_t* ierr);
+
+/* Sets a limit of the target variable of a calculation, in bar, dm3 and K whatever the units of TQCSU.
+ *   option  in  PLOW, PHIGH   the pressure (1e-50, 1e7 after TQINI)
+ *               VLOW, VHIGH   the volume (1e-7, 1e50)
+ *               TLOW, THIGH   the temperature (298.15, 6000)
+ *               P, V and T alone are refused
+ *   value   in
+ * Errors 201 an unknown option; 505 a lower limit not below its upper one, an upper limit not above its
+ * lower one, or a value that is not finite. */
+PHASICA_API void PHASICA_CALL QXTQCLIM(const char* option, int32_t optionLength, const double* value,
+                                       int32_t* ierr);
+
 #ifdef __cplusplus
 }
 #endif

@@ -77,6 +77,8 @@ struct Stream {
   double P;        ///< bar
 };
 inline List<Stream, maxStreams> STREAMS;
+/// The stream that the last look-up found or defined: CONDSLOT files a stream's conditions under it.
+inline int CURSTREAM;
 
 /// The range of a mapping along pressure, volume or temperature, in bar, dm3 or K.
 struct MappingRange {
