@@ -9,6 +9,7 @@
 #include "records/constituent_data.h"
 #include "records/solution_data.h"
 #include "records/system.h"
+#include "records/upcalls.h"
 
 namespace phasica {
 namespace {
@@ -194,6 +195,7 @@ void derive(Derivation derivation) {
     }
   }
   if (full) countAtomsPerFormulaUnit();
+  if (full && EOSFLAG) EOSPREP();
 }
 
 // ---- Magnetic moments per atom

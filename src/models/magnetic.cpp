@@ -12,15 +12,6 @@
 namespace phasica {
 namespace {
 
-/// f(tau) and its logarithmic derivatives: with f = sum_n a_n tau^n over the exponents n of the branch,
-/// D1 = -sum n a_n tau^n = -tau f', D2 = sum n^2 a_n tau^n and D3 = sum n^3 a_n tau^n.
-struct TauFunction {
-  double f;
-  double D1;
-  double D2;
-  double D3;
-};
-
 /// Below Tc: f = 1 + C1/tau + C2 tau^3 + C3 tau^9 + C4 tau^15.
 TauFunction belowCritical(const Array<double, 7>& C, double tau) {
   const double tau3 = tau * tau * tau;
@@ -48,11 +39,12 @@ TauFunction aboveCritical(const Array<double, 7>& C, double inverseTau) {
           .D3 = -125 * A2 - 3375 * A3 - 15625 * A4};
 }
 
-/// A negative Tc or beta (a Neel temperature, an antiparallel moment) counts as its magnitude times
-/// the antiferromagnetic factor.
-double antiferromagnetic(double value, double factor) { return value < 0 ? -value * factor : value; }
-
 }  // namespace
+
+TauFunction tauFunction(const Array<double, 7>& C, double Tc) {
+  const double T = CECTRL.T;
+  return Tc >= TPREF.T ? belowCritical(C, T / Tc) : aboveCritical(C, Tc / T);
+}
 
 Properties MAGNET(int phase, int J) {
   const bool sharesPhaseData = isMixture(phase) && J <= PHRANGE[phase].lastUnmarked;
@@ -60,8 +52,7 @@ Properties MAGNET(int phase, int J) {
   const double Tc = antiferromagnetic(SPMAG[J].Tc, MAGAFM[J0]);
   const double beta = antiferromagnetic(SPMAG[J].beta, MAGAFM[J0]);
   const double T = CECTRL.T;
-  const TauFunction tau =
-      Tc >= TPREF.T ? belowCritical(MAGPOLY[J0], T / Tc) : aboveCritical(MAGPOLY[J0], Tc / T);
+  const TauFunction tau = tauFunction(MAGPOLY[J0], Tc);
   const double L = std::log(beta + 1);
   Properties magnetic{};
   magnetic.G = L * tau.f;

@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "base/step_control.h"
+#include "models/equation_of_state.h"
+#include "models/exponential_integral.h"
 #include "models/interaction_parameters.h"
 #include "models/magnetic.h"
 #include "models/temperature_terms.h"
@@ -25,7 +27,8 @@ constexpr double largestExpansionExponent = 172.693881974553;
 // Type codes of the extended volume forms; each range takes the volume class 3 codes within it.
 constexpr int firstCubicExpansionCode = 25;  ///< from here on a3 multiplies (T^3 - T0^3)/3, not ln(T/T0)
 constexpr int firstVinetCode = 49;           ///< from here on a compressible volume follows Vinet
-constexpr int firstBroshCode = 73;           ///< from here on an equation of state
+constexpr int firstBroshCode = 73;           ///< from here on Brosh's equation of state
+constexpr int firstExponentialIntegralCode = 121;  ///< from here on the exponential-integral form
 
 // The damped Newton solutions of P(V) = P.
 constexpr int maxPressurePasses = 1000;          ///< after these the last volume is kept, unreported
@@ -33,6 +36,9 @@ constexpr double pressureStepTolerance = 1e-15;  ///< relative step at which the
 constexpr double largestStepRatio = 1.0;         ///< the volume may at most double in one pass
 /// Below this |eta (1 - x)| the Vinet free energy takes its series, which has no 0/0 at K' = 1.
 constexpr double vinetSeriesBound = 0.1;
+/// Below the bound the series reaches 1e-17 of its sum within a dozen terms; the limit only ends it
+/// for a NaN, which a volume that has left the range of a double brings.
+constexpr int vinetSeriesTerms = 40;
 
 /// The functions of T that the thermal expansion integrals of the extended volumes are made of.
 struct ExpansionTerms {
@@ -123,13 +129,14 @@ double vinetWorkFactor(double u) {
   double sum = 0;
   double power = 1;      // u^(n-2)
   double factorial = 2;  // n!
-  for (int n = 2;; ++n) {
+  for (int n = 2; n < 2 + vinetSeriesTerms; ++n) {
     const double term = (n - 1) * power / factorial;
     sum += term;
-    if (std::abs(term) <= 1e-17 * std::abs(sum)) return sum;
+    if (std::abs(term) <= 1e-17 * std::abs(sum)) break;
     power *= u;
     factorial *= n + 1;
   }
+  return sum;
 }
 
 /// Vinet, x = (V/V0)^(1/3), eta = 1.5 (K' - 1): P = 3 K0 (1 - x) e^(eta (1 - x))/x^2, and
@@ -149,40 +156,73 @@ Compression vinet(double Vzero, double K0, double Kp, double P) {
   return {V, 9 * K0 * Vzero * (1 - x) * (1 - x) * vinetWorkFactor(eta * (1 - x))};
 }
 
+/// The exponential-integral form: a bulk modulus K = e^((V0' - V)/C)/Q that grows exponentially as the
+/// volume shrinks below V0' = V0 e^I, its volume at 1 bar, I = a1 + a2 T + a3 T^2 + a4 T^3, with
+/// Q = a5 + a6 T + a7 T^2 + a8 T^3 (1/bar) and C = 1e6 (a9 + a10 T) (a9 in m3/mol, a10 in m3/(mol K)).
+/// Integrating dP = -K dV/V from 1 bar gives E1(x) = E1(x0) + e^(-x0) Q (P - 1) in x = V/C, x0 = V0'/C,
+/// which is solved for x, and the integral of V dP from 1 bar to P, (e^(x0 - x) - 1) C/Q. Volumes are
+/// taken times 0.1/RT. E1 is real only for x0 > 0: without a positive C, as without Q, the volume does
+/// not change.
+double exponentialIntegralTerm(const Array<double, 10>& a, double V0, double T, double P) {
+  const double toRT = TPTERMS.byCode[0];
+  const double I = a[1] + T * (a[2] + T * (a[3] + T * a[4]));
+  if (std::abs(I) >= largestExpansionExponent) return 0;
+  const double Vzero = toRT * V0 * std::exp(I);
+  const double Q = a[5] + T * (a[6] + T * (a[7] + T * a[8]));
+  const double C = 1e6 * (a[9] + a[10] * T) * toRT;
+  if (Q == 0 || C == 0 || !(Vzero / C > 0)) return Vzero * P - toRT * V0;
+  const double x0 = Vzero / C;
+  const double target = std::exp(-x0) * (P - 1) * Q + E1INTEG(x0).E1;
+  const double x = solveForVolume(x0, [&](double x) -> std::optional<double> {
+    const ExponentialIntegral at = E1INTEG(x);
+    const double slope = x * at.slope;  // dE1/d(ln x); 0 once e^-x has underflowed
+    if (slope == 0) return std::nullopt;
+    return (target - at.E1) / slope;
+  });
+  return (std::exp(x0 - x) - 1) * C / Q;
+}
+
 /// The volume part of G/RT, integral of V dP from 1 bar (V in cm3/mol; 0.1 turns bar cm3 into J).
-/// False when the constituent needs a form that is not built.
-bool addVolumeTerm(int J, bool volumePolynomial, double& g) {
+/// `g` holds G/RT so far, which the first thermal form of Brosh's equation of state reads.
+void addVolumeTerm(int J, bool volumePolynomial, double& g) {
   const double V0 = VOL0[J];
   const TypeCode type = SPECDAT[J].type;
   const double P = CECTRL.P;
   const double toRT = TPTERMS.byCode[0];  // 0.1/RT
   switch (type.volumeClass()) {
-    case VolumeClass::none: return true;
+    case VolumeClass::none: return;
     case VolumeClass::constant:
       if (V0 != 0) g += toRT * V0 * (P - 1);
-      return true;
+      return;
     case VolumeClass::extended: break;
   }
-  if (V0 == 0) return true;
+  if (V0 == 0) return;
   const Array<double, 10>& a = VOLX[J];
-  const ExpansionTerms t = expansionTerms(CECTRL.T);
+  const double T = CECTRL.T;
   if (volumePolynomial) {
     // V = V0 + a1 dT + a2 dT^2 + a3 dT^3 + a4 dT^4 + a5 dT^5
-    const double dT = t.dT;
+    const double dT = T - T0;
     const double V = V0 + dT * (a[1] + dT * (a[2] + dT * (a[3] + dT * (a[4] + dT * a[5]))));
     g += toRT * V * (P - 1);
-    return true;
+    return;
   }
-  if (type.ITYPE >= firstBroshCode) return false;  // equations of state and the exponential-integral form
+  if (type.ITYPE >= firstBroshCode && type.ITYPE < firstExponentialIntegralCode) {
+    g += broshGibbsEnergy(J, g);
+    return;
+  }
+  if (type.ITYPE >= firstExponentialIntegralCode) {
+    g += exponentialIntegralTerm(a, V0, T, P);
+    return;
+  }
   // I = integral of the thermal expansion from T0 to T; V(T, 0) = V0 e^I.
+  const ExpansionTerms t = expansionTerms(T);
   const double third = type.ITYPE < firstCubicExpansionCode ? t.logarithm : t.cubes;
   const double I = a[1] * t.dT + a[2] * t.squares + a[3] * third + a[4] * t.reciprocal;
-  if (std::abs(I) >= largestExpansionExponent) return true;
-  const double T = CECTRL.T;
+  if (std::abs(I) >= largestExpansionExponent) return;
   const double compressibility = a[5] + T * (a[6] + T * (a[7] + T * a[8]));  // 1e-6/bar
   if (compressibility == 0) {
     g += toRT * V0 * std::exp(I) * P - toRT * V0;
-    return true;
+    return;
   }
   const double K0 = 1e6 / compressibility;              // bar
   const double Kp = a[9] + a[10] * t.dT * t.logarithm;  // dK/dP, dimensionless
@@ -190,7 +230,6 @@ bool addVolumeTerm(int J, bool volumePolynomial, double& g) {
   const auto [V, work] =
       type.ITYPE < firstVinetCode ? birchMurnaghan(Vzero, K0, Kp, P) : vinet(Vzero, K0, Kp, P);
   g += work + V * P - toRT * V0;
-  return true;
 }
 
 }  // namespace
@@ -216,7 +255,7 @@ bool STDGIBBS(int mode, int first, int last) {
       // constituents take theirs from the solution model.
       const bool ownMagneticTerm = isCompound(J) || J > Lf;
       if (ownMagneticTerm && SPECDAT[J].type.magnetic()) g += MAGNET(phase, J).G;
-      if (!addVolumeTerm(J, volumePolynomial, g)) complete = false;
+      addVolumeTerm(J, volumePolynomial, g);
       GRT[J] = g;
     }
     if (code.is("IDBS")) {

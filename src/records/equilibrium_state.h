@@ -87,6 +87,9 @@ struct Assemblage {
   int size() const { return ASMPHL.size() + ASMSPL.size(); }
 };
 inline Assemblage ASMWORK;
+/// The unknowns of the assemblage system are numbered: the potentials of rows 1 to ASMRANK, then one
+/// per mixture of the assemblage up to NPI = ASMRANK + their number, then one per compound.
+inline int NPI;
 
 // An assemblage is coded in two words of 30 bits: phase k of a word is the bit POW2(k).
 inline constexpr int phasesPerCodeWord = 30;

@@ -6,6 +6,7 @@
 
 #include "records/conditions.h"
 #include "records/model_state.h"
+#include "records/system.h"
 #include "support/host.h"
 #include "support/loaded_system.h"
 
@@ -20,6 +21,14 @@ void setConditions(double T, double P) {
   CECTRL.T = T;
   CECTRL.P = P;
   TPREF = {T, P};
+}
+
+int phaseNamed(std::string_view name) {
+  for (const int p : mixturePhases()) {
+    if (PHNAME[p].name() == name) return p;
+  }
+  ADD_FAILURE() << "no phase " << name;
+  return 0;
 }
 
 }  // namespace phasica::test

@@ -14,4 +14,7 @@ void loadSystem(std::string_view path);
 /// Sets T (K) and P (bar) for an evaluation, and takes them as its reference too.
 void setConditions(double T, double P);
 
+/// The mixture phase of that name in the library's own numbering; a failure of the test when there is none.
+int phaseNamed(std::string_view name);
+
 }  // namespace phasica::test

@@ -1,0 +1,136 @@
+// A penalty that keeps the mole fraction of a constituent within the bound of its name line, and the
+// equivalent fractions of the pairs of a quadruplet phase.
+//
+// Beyond its bound a constituent's fraction raises the phase's energy by W (2 u ln u - u^2 + 1), where u
+// runs from 1 at the bound to 0 at the far end of the range: for an upper bound b, u = (1 - x_j)/(1 - b);
+// for a lower bound b, u = x_j/b. The term and its slope vanish at the bound, and it grows to W.
+#include "models/fraction_bounds.h"
+
+#include <cmath>
+
+#include "records/model_state.h"
+#include "records/solution_data.h"
+#include "records/system.h"
+
+namespace phasica {
+namespace {
+
+/// The term W (2 u ln u - u^2 + 1), and its slope by u.
+struct Penalty {
+  double value;
+  double slope;
+};
+
+Penalty penalty(double u, double W) {
+  const double l = u > 0 ? std::log(u) : 0.0;
+  return {.value = W * ((2 * l - u) * u + 1), .slope = 2 * W * (l - u + 1)};
+}
+
+}  // namespace
+
+void FRACBND(int phase, SolutionMode /*mode*/) {
+  if (PHEXCESS[phase] == ExcessModel::quadruplet) return;
+  const Range group = PHRANGE[phase].unmarked();
+
+  // The working fractions. An ionic liquid counts its vacancy's end-members by the mean cation charge
+  // that scales them.
+  PerConstituent<double> x{};
+  double scale = 1;
+  for (const int j : group) x[j] = XFRAC[j];
+  if (PHEXCESS[phase] == ExcessModel::ionicLiquid && VACIDX[phase] > 0) {
+    for (const int j : group) {
+      if (XFRAC[j] > 0 && SLSPEC[j][2] == VACIDX[phase]) {
+        x[j] = PHWORK[phase].stoichiometry * XFRAC[j];
+        scale += x[j] - XFRAC[j];
+      }
+    }
+    for (const int j : group) x[j] /= scale;
+  }
+
+  // The penalties of the bounds that are passed, and their slopes by the working fractions.
+  PerConstituent<double> slope{};
+  double Gb = 0;
+  for (const int j : group) {
+    const double b = NLVAL[j].bound;
+    const double W = NLBOUND[j];
+    if (b > 0 && b < 1 && x[j] > b) {
+      const double f = 1 / (1 - b);
+      double others = 0;
+      for (const int i : group) {
+        if (i != j) others += x[i];
+      }
+      const Penalty term = penalty(f * others, W);
+      for (const int i : group) {
+        if (i != j && x[i] > 0) slope[i] += f * term.slope;
+      }
+      Gb += term.value;
+    } else if (b < 0 && x[j] > 0 && x[j] < -b) {
+      const double f = -1 / b;
+      const Penalty term = penalty(f * x[j], W);
+      slope[j] += f * term.slope;
+      Gb += term.value;
+    }
+  }
+  if (Gb == 0) return;
+
+  double q = Gb;
+  for (const int i : group) q -= slope[i] * x[i];
+  for (const int j : group) MURT[j] += (q + slope[j]) / scale;
+}
+
+namespace {
+
+/// EQVFRAC for values Y of any vector that is numbered by constituent.
+template <class Values>
+double equivalentFractions(int phase, PerConstituent<double>& W, const Values& Y) {
+  const PhaseRange& range = PHRANGE[phase];
+  const Range pairs = range.unmarked();
+  double sum = 0;
+  for (const int c : pairs) {
+    const int a = SLSPEC[c][1];
+    const int x = SLSPEC[c][2];
+    W[c] = VALENCE[phase][2][x] * SITEFR[phase][1][a] * SITEFR[phase][2][x] / SLCOEF[c][1];
+    sum += W[c];
+  }
+  if (sum == 0) return 0;
+  for (const int c : pairs) W[c] /= sum;
+
+  // The first species, counted over both sublattices, that the pairs hold. Species numbers that match
+  // none of the phase's species give no ratio.
+  const int species = NSLCON[phase][1] + NSLCON[phase][2];
+  int m = 0;
+  double held = 0;
+  while (held == 0 && m < species) {
+    ++m;
+    for (const int c : pairs) {
+      if (QUADNUM[c][1] == m) {
+        held += W[c] * SLCOEF[c][1];
+      } else if (QUADNUM[c][3] == m) {
+        held += W[c] * SLCOEF[c][2];
+      }
+    }
+  }
+  if (held == 0) return 0;
+
+  // The same species in the values Y of all the quadruplets, each position counting 1/Z.
+  double total = 0;
+  for (const int c : range.all()) {
+    if (!SPFLAG[c]) continue;
+    for (const int k : upTo(4)) {
+      if (QUADNUM[c][k] == m) total += Y[c] / QUADZ[c][k];
+    }
+  }
+  return total / held;
+}
+
+}  // namespace
+
+double EQVFRAC(int phase, PerConstituent<double>& W, const PerConstituent<double>& Y) {
+  return equivalentFractions(phase, W, Y);
+}
+
+double EQVFRAC(int phase, PerConstituent<double>& W, const PerName<double>& Y) {
+  return equivalentFractions(phase, W, Y);
+}
+
+}  // namespace phasica

@@ -1,0 +1,15 @@
+// The few calls that go against the order of the layers: routines of a lower folder that the work of
+// a higher one must run. Each is defined where its work lies and declared here, so that the lower
+// folder does not include from the higher.
+#pragma once
+
+namespace phasica {
+
+/// Prepares EOSDAT of every constituent that follows Brosh's equation of state: the weights of its four
+/// pressure terms, fitted to V0 and to the volumes of its atoms at extreme pressure, and, for the first
+/// thermal form, its Cp, H and S at 298.15 K and 1 bar from its standard state. Leaves T, P and RT as
+/// they were, and TPREF at 298.15 K and 1 bar. Defined with the equation of state in src/models; the
+/// derivation of a read system calls it.
+void EOSPREP();
+
+}  // namespace phasica
