@@ -521,6 +521,33 @@ PHASICA_API void PHASICA_CALL QXTQSTRM(const char* stream, int32_t streamLength,
 PHASICA_API void PHASICA_CALL QXTQCLIM(const char* option, int32_t optionLength, const double* value,
                                        int32_t* ierr);
 
+/* ==== Results ==== */
+
+/* Reads a result of the last calculation, in the caller's units (TQCSU).
+ *   option       in   P pressure, VT the equilibrium's volume, T temperature;
+ *                     A amounts, IA incoming amounts (not of phases or of the whole system: 601);
+ *                     MU chemical potentials RT ln a (0 for an activity at the floor 1e-75), AC activities
+ *                     (of a gas constituent: activity times P); of a mixture phase, AC its stability sum
+ *                     and MU RT ln of it (0 when the sum is 0); of the whole system 602;
+ *                     CP, H, S, G, V extensive properties, in stream mode the change from the incoming
+ *                     streams; CPM, HM, SM, GM, VM the same per mole (of the caller's amount unit); not of
+ *                     a system component (603);
+ *                     X fractions of the system components in the whole system, XP in a phase, AP their
+ *                     amounts in a phase (a phase index above 0: 604; a component index not 0: 401;
+ *                     XP of a phase without such fractions: 605);
+ *                     EH (V) and PH of an aqueous phase (609 when there are none);
+ *                     AT, XT, XPT are refused (201): they are targets, set with TQSETC
+ *   phase        in   > 0 a phase; 0 the whole system or, with a component, that component; < 0 with
+ *                     constituent 0 every phase, into values(1 ... number of phases)
+ *   constituent  in   > 0 a constituent of the phase, or a system component when phase <= 0; 0 the phase
+ *                     itself; < 0 every constituent of the phase, or every component, into values(1 ...)
+ *   values       out  one value, or as many as the index form selects
+ * Errors 101, 104; 201 an unknown option; 401 to 403 indices out of range; 402 EH or PH of a compound; 606
+ * the potentials of the constituents that have an activity contradict each other; 608 a property that
+ * the streams do not give. Results after a failed calculation are 0. */
+PHASICA_API void PHASICA_CALL QXTQGETR(const char* option, int32_t optionLength, const int32_t* phase,
+                                       const int32_t* constituent, double* values, int32_t* ierr);
+
 #ifdef __cplusplus
 }
 #endif
