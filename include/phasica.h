@@ -548,6 +548,24 @@ PHASICA_API void PHASICA_CALL QXTQCLIM(const char* option, int32_t optionLength,
 PHASICA_API void PHASICA_CALL QXTQGETR(const char* option, int32_t optionLength, const int32_t* phase,
                                        const int32_t* constituent, double* values, int32_t* ierr);
 
+/* Reads the fraction of a species on a sublattice of a mixture phase: its site fraction in a phase of a
+ * sublattice model (codes beginning SUB or QUSL), else the mole fraction of constituent `species`, on the
+ * one sublattice that such a phase has.
+ * Errors 402 not a mixture phase, 406 no such sublattice, 407 no such species. */
+PHASICA_API void PHASICA_CALL QXTQGTLC(const int32_t* phase, const int32_t* sublattice, const int32_t* species,
+                                       double* value, int32_t* ierr);
+
+/* Reads a property of one phase constituent on its own (its standard state) at the temperature and
+ * pressure of the last calculation or condition, in internal units whatever TQCSU has chosen:
+ *   option  in   CP, H, S, G, V   the molar property divided by RT: Cp/R and S/R over T (1/K), H/RT, G/RT,
+ *                                 and V (dm3) over RT (J); an H of 8314.51 J/mol at 1000 K is 1.0
+ *                T                the upper limit, K, of the interval of its data that holds the temperature;
+ *                                 of the last interval above them all
+ * Asking changes no result of the calculation. Errors 201 an unknown option; 402, 403; 203 the
+ * constituent's standard state needs a form that this version does not evaluate. */
+PHASICA_API void PHASICA_CALL QXTQGDPC(const char* option, int32_t optionLength, const int32_t* phase,
+                                       const int32_t* constituent, double* value, int32_t* ierr);
+
 #ifdef __cplusplus
 }
 #endif
