@@ -552,8 +552,8 @@ PHASICA_API void PHASICA_CALL QXTQGETR(const char* option, int32_t optionLength,
  * sublattice model (codes beginning SUB or QUSL), else the mole fraction of constituent `species`, on the
  * one sublattice that such a phase has.
  * Errors 402 not a mixture phase, 406 no such sublattice, 407 no such species. */
-PHASICA_API void PHASICA_CALL QXTQGTLC(const int32_t* phase, const int32_t* sublattice, const int32_t* species,
-                                       double* value, int32_t* ierr);
+PHASICA_API void PHASICA_CALL QXTQGTLC(const int32_t* phase, const int32_t* sublattice,
+                                       const int32_t* species, double* value, int32_t* ierr);
 
 /* Reads a property of one phase constituent on its own (its standard state) at the temperature and
  * pressure of the last calculation or condition, in internal units whatever TQCSU has chosen:
