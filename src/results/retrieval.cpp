@@ -98,8 +98,10 @@ Status getAmounts(Quantity quantity, int phaseIndex, int constituentIndex, Value
 // ---- Potentials and activities
 
 /// The potentials over RT of the system components, from the constituents that have an activity:
-/// mu_j/RT = sum_c a(j,c) pi_c with mu_j/RT = G/RT + ln of the phase's activity. A component that none
-/// of them fixes is undetermined.
+/// mu_j/RT = G_j/RT + ln a_j = sum_c a(j,c) pi_c, G_j its standard Gibbs energy. The activity holds
+/// for a constituent of a present phase as well as for one whose phase is absent or whose amount has
+/// vanished, where a partial potential of the phase's model would not. A component that none of them
+/// fixes is undetermined.
 struct ComponentPotentials {
   PerComponent<double> pi;
   PerComponent<bool> undetermined;
@@ -115,20 +117,9 @@ std::optional<ComponentPotentials> COMPPOT() {
     double rightHandSide;
   };
   List<Row, eliminationSize> rows;
-  for (const int k : callerPhases()) {
-    const int p = phaseOfIndex(k);
-    double L = 0;
-    if (!isMixture(p)) {
-      L = LNACT[compoundOfPhase(p)];
-    } else if (PHSSUM[p] > 0) {
-      L = std::log(PHSSUM[p]);
-    } else {
-      continue;  // a mixture without a stability sum has no phase term
-    }
-    for (const int j : constituentsOf(p)) {
-      if (!(ACTIV[j] > 0) || LNACT[j] <= logFloor || rows.size() == eliminationSize) continue;
-      rows.add({j, L + PROPVEC[j].G});
-    }
+  for (const int j : constituents()) {
+    if (!(ACTIV[j] > 0) || LNACT[j] <= logFloor || rows.size() == eliminationSize) continue;
+    rows.add({j, GRT[j] + LNACT[j]});
   }
   const int n = rows.size();
   for (const int r : upTo(n)) {

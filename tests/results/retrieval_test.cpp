@@ -40,7 +40,7 @@ struct HandState {
       const bool gas = SPPHASE[j] == gasPhase;
       LNACT[j] = j == water ? -3 : (gas ? std::log(0.01 * j) : 0);
       ACTIV[j] = std::exp(LNACT[j]);
-      PROPVEC[j].G = gas ? mu : mu - LNACT[j];  // a compound's G/RT; a gas constituent's mu/RT
+      GRT[j] = mu - LNACT[j];  // its standard G/RT, so that mu = G + RT ln a
       SPAMT[j] = gas ? 0.001 * j : 0;
       XFRAC[j] = gas ? 0.01 * j : 0;
     }
@@ -89,12 +89,12 @@ TEST(Results, ComponentPotentialsSolveTheConstituentsThatHaveAnActivity) {
 
 TEST(Results, ContradictoryConstituentsGiveNoComponentPotentials) {
   const Loaded loaded;
-  PROPVEC[CO2].G += 1e-3;  // far beyond what a converged equilibrium leaves
+  GRT[CO2] += 1e-3;  // far beyond what a converged equilibrium leaves
   int32_t error = 0;
   getr("MU", 0, -1, &error);
   EXPECT_EQ(error, 606);
   HandState{}.fill();
-  PROPVEC[CO2].G += 1e-7;  // rounding of a converged result is accepted
+  GRT[CO2] += 1e-7;  // rounding of a converged result is accepted
   EXPECT_NEAR(getr("MU", 0, 3), R * 1000 * -30.0, 1e-3);
 }
 
