@@ -510,6 +510,20 @@ PHASICA_API void PHASICA_CALL QXTQSTEC(const char* option, int32_t optionLength,
  * Error 202 no stream has that name. */
 PHASICA_API void PHASICA_CALL QXTQSTRM(const char* stream, int32_t streamLength, int32_t* ierr);
 
+/* Gives an extensive property of the material that a stream brings in, at the stream's own temperature
+ * and pressure: the sum over its incoming amounts (TQSTCA, or IA of TQSETC), each stoichiometric phase on
+ * its own and the constituents of each mixture phase together, as that phase at their combined
+ * composition. Potentials, activities and amounts of system components (which have no properties of their
+ * own) bring nothing in.
+ *   stream  in   the name of a stream of TQSTTP
+ *   option  in   CP, H, S, G or V
+ *   value   out  in the units of TQCSU; 0 when no condition is set
+ * Nothing else changes: the results of the last calculation read the same afterwards.
+ * Errors 202 no stream has that name; 201 an unknown option; 510, 509 the stream has no temperature or
+ * pressure (TQSTTP). */
+PHASICA_API void PHASICA_CALL QXTQSTXP(const char* stream, int32_t streamLength, const char* option,
+                                       int32_t optionLength, double* value, int32_t* ierr);
+
 /* Sets a limit of the target variable of a calculation, in bar, dm3 and K whatever the units of TQCSU.
  *   option  in  PLOW, PHIGH   the pressure (1e-50, 1e7 after TQINI)
  *               VLOW, VHIGH   the volume (1e-7, 1e50)
@@ -520,6 +534,44 @@ PHASICA_API void PHASICA_CALL QXTQSTRM(const char* stream, int32_t streamLength,
  * lower one, or a value that is not finite. */
 PHASICA_API void PHASICA_CALL QXTQCLIM(const char* option, int32_t optionLength, const double* value,
                                        int32_t* ierr);
+
+/* ==== Calculations ==== */
+
+/* Calculates the equilibrium of the conditions set with TQSETC or TQSTTP and TQSTCA, at the temperature
+ * and pressure of TQSETC or TQSTEC, or at a volume condition (VT), whose pressure the calculation finds.
+ * The results are read with TQGETR; they replace those of the calculation before.
+ *   option       in   blank  the equilibrium of the conditions; a target set before is dropped, and
+ *                            conditions that IA0 or MU0 made varied are plain again, at their first value
+ *                     IA0    makes the incoming amount of constituent `constituent` of phase `phase` run
+ *                            from values(1) to values(2), in the amount unit, and returns at once,
+ *                            calculating nothing: several such conditions vary together with a target
+ *                     MU0    the same for its chemical potential, in the energy unit per mole
+ *                     P, V, T, IA, MU   a target variable (the pressure, the volume, the temperature, or
+ *                            the conditions varied by IA, MU, IA0 and MU0), which meets the target of
+ *                            TQSETC or TQSTEC: not available yet (203), after the value of P, V or T has
+ *                            been stored
+ *                     I and M alone are refused
+ *   phase, constituent  in   of IA0 and MU0: a constituent of a phase, above 0; in global mode a phase of 0
+ *                            or less takes `constituent` as a system component (IA0 only); in stream mode
+ *                            the condition goes to the stream named last (TQSTTP, TQSTCA)
+ *   values       in   2 values: those of IA0 and MU0; of P, V and T the first
+ * TQCEN does the same, starting from the result of the calculation before where that gives the same
+ * equilibrium: it calculates afresh after a failure, or when the conditions change which components or
+ * phases can take part.
+ * Errors 101, 104; 516 TQCEN before any calculation since the data-file was read or a status changed;
+ * 201 an unknown option, or "VAL": a value that is not finite; 509 a pressure not above 0 or not finite,
+ * 510 a temperature likewise; 506 IA0 or MU0 with two equal values; 507 IA0 with a second value below 0;
+ * 502 MU0 for a system component; 202 no stream to put it in; 401 to 403, 405, 514 as for TQSETC;
+ * 508 no condition is set; 511 a target variable without a target; 512 a target without a target
+ * variable; 513 no condition is an incoming amount; 310 the statuses of a phase's constituents contradict
+ * its model, and the message names the phase; 701 to 713 the calculation failed (see the error numbers),
+ * 701 also when it gave a value that is not finite; 706 also for a negative volume condition, or a volume
+ * that the system cannot fill without a gas. After any error the results are cleared: TQGETR gives 0.
+ * What an option had stored before a failing check stays, such as a pressure of P. */
+PHASICA_API void PHASICA_CALL QXTQCE(const char* option, int32_t optionLength, const int32_t* phase,
+                                     const int32_t* constituent, const double* values, int32_t* ierr);
+PHASICA_API void PHASICA_CALL QXTQCEN(const char* option, int32_t optionLength, const int32_t* phase,
+                                      const int32_t* constituent, const double* values, int32_t* ierr);
 
 /* ==== Results ==== */
 

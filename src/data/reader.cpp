@@ -26,6 +26,7 @@
 #include "records/model_state.h"
 #include "records/solution_data.h"
 #include "records/system.h"
+#include "records/upcalls.h"
 
 namespace phasica {
 namespace {
@@ -74,11 +75,13 @@ class ReadScope {
 
 // ---- The header
 
-/// The conditions, streams and target of the previous system mean nothing to the next one.
+/// The conditions, streams and target of the previous system mean nothing to the next one, nor do the
+/// results of its last equilibrium.
 void dropCalculationSetUp() {
   clear(CECTRL.target);
   INCOND.clear();
   STREAMS.clear();
+  clearResults();
 }
 
 void startNewSystem(const std::array<char, titleWidth>& title) {

@@ -12,4 +12,11 @@ namespace phasica {
 /// derivation of a read system calls it.
 void EOSPREP();
 
+/// Clears every result that the caller can read of the last equilibrium, so that nothing of it is
+/// returned after a failed calculation or for a system read since: what EQCLEAR clears, and the phase
+/// amounts, the extensive properties, the phases' compositions, Eh, pH and properties, and the volume.
+/// Defined with the equilibrium's support routines in src/equilibrium; a read and a failed calculation
+/// call it.
+void clearResults();
+
 }  // namespace phasica

@@ -1,0 +1,304 @@
+// The control of one calculation: which values the conditions take, whether it starts afresh or from the
+// previous equilibrium, and a volume condition that no gas can meet, which becomes a search over the
+// pressure. And the comparison of two assemblages, by which a phase mapping tells its boundaries.
+#include "equilibrium/calculation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/numeric.h"
+#include "equilibrium/condition_conversion.h"
+#include "equilibrium/preparation.h"
+#include "equilibrium/results.h"
+#include "records/conditions.h"
+#include "records/engine.h"
+#include "records/model_state.h"
+#include "records/properties.h"
+#include "records/system.h"
+
+namespace phasica {
+namespace {
+
+/// Sums of amounts cancel to exactly 0 within this ratio.
+constexpr double cancellation = 1e13;
+
+/// What a restart would inherit from the previous calculation besides its amounts and basis.
+struct PreviousCalculation {
+  bool succeeded;
+  double T;  ///< K
+  double P;  ///< bar
+  Goal goal;
+  int targetPhase;
+};
+PreviousCalculation previous;
+
+// ---- When a restart must calculate afresh
+
+bool outsideAqueousRange(double T, double P) {
+  return P > highestAqueousPressure || T > highestAqueousTemperature;
+}
+
+bool hasAqueousPhase() {
+  return anyOf(mixturePhases(), [](int p) { return MODELCD[p].aqueous(); });
+}
+
+/// The single constituent through which the caller lets a phase take part, or 0.
+int onlyEnteredConstituent(int phase) {
+  if (!isMixture(phase)) {
+    const int c = compoundOfPhase(phase);
+    return isEntered(c) ? c : 0;
+  }
+  int only = 0;
+  for (const int s : PHRANGE[phase].inUse()) {
+    if (SPCHAR[s] == EntryStatus::eliminated) continue;
+    if (only != 0 || !isEntered(s)) return 0;
+    only = s;
+  }
+  return only;
+}
+
+/// Two single-constituent phases of the same composition per atom: the preparation lets only the one of
+/// lower Gibbs energy take part, which may change with T and P.
+bool hasPolymorphs() {
+  constexpr double sameComposition = 1e-5;
+  const auto perAtomAgree = [&](int c, int d) {
+    return allOf(components(), [&](int k) {
+      const double a = STOICH0[c][k] * RATOMS[c], b = STOICH0[d][k] * RATOMS[d];
+      if (a == 0 || b == 0) return a == b;
+      return std::abs(a / b - 1) < sameComposition;
+    });
+  };
+  for (const int p : phases()) {
+    const int c = onlyEnteredConstituent(p);
+    if (c == 0) continue;
+    for (const int q : Range{p + 1, SYSDIM.lastPhase}) {
+      const int d = onlyEnteredConstituent(q);
+      if (d != 0 && perAtomAgree(c, d)) return true;
+    }
+  }
+  return false;
+}
+
+/// Whether a component that the previous equilibrium held is now absent, or the reverse: the
+/// preparation then excludes other constituents. Both amounts are taken in the working rows.
+bool presentComponentsChange() {
+  for (const int j : Range{NPOTC + 1, NEL}) {
+    double before = 0;
+    for (const int s : constituents()) before = SUBCUT(before, -SPAMT[s] * STOICH[s][j], cancellation);
+    double now = 0;
+    for (const Condition& condition : INCOND) {
+      if (!condition.isAmount()) continue;
+      const double amount = condition.working / formulaUnitsPerModelUnit(condition.name);
+      now = SUBCUT(now, -amount * STOICH[condition.name][j], cancellation);
+    }
+    if ((before == 0) != (now == 0)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+/// A restart keeps the working statuses of the previous calculation. They hold only while the preparation
+/// would set them alike: after a success, with the same target, the same components present, the aqueous
+/// phases on the same side of their range, and, where polymorphs compete, at the same T and P.
+bool restartMustBeFresh() {
+  if (!previous.succeeded) return true;
+  if (CECTRL.target.goal != previous.goal || CECTRL.target.phase != previous.targetPhase) return true;
+  const bool moved = CECTRL.T != previous.T || CECTRL.P != previous.P || CECTRL.fixedVolume != 0;
+  if (moved && hasAqueousPhase() &&
+      outsideAqueousRange(CECTRL.T, CECTRL.P) != outsideAqueousRange(previous.T, previous.P)) {
+    return true;
+  }
+  if (moved && hasPolymorphs()) return true;
+  return presentComponentsChange();
+}
+
+namespace {
+
+void prepare(Start start) {
+  ENGSTAT = EngineStatus::ok;
+  EQPREP(start);
+}
+
+/// One equilibrium at the working values, from the previous one when the mode asks for it and it can.
+void calculateOnce(CalculationMode mode) {
+  const bool restartAsked = mode == CalculationMode::restart || mode == CalculationMode::restartListed;
+  Start start = restartAsked && !restartMustBeFresh() ? Start::restart : Start::fresh;
+  prepare(start);
+  // A failed restart is tried afresh, unless the equilibrium routine already did.
+  if (failed(ENGSTAT) && start == Start::restart) prepare(Start::fresh);
+}
+
+// ---- A volume that only the pressure can meet
+
+/// The equilibrium at the pressure e^x, and how far its volume exceeds the condition V, relative to V;
+/// none when the calculation failed.
+struct VolumePoint {
+  double x;
+  double excess;
+};
+
+bool evaluateAt(double x, double V, VolumePoint& point) {
+  CECTRL.P = std::exp(x);
+  prepare(Start::fresh);
+  if (failed(ENGSTAT)) return false;
+  EQEXTPR(SYSDIM.firstPhase, SYSDIM.lastPhase);
+  point = {x, (CECTRL.resultVolume - V) / V};
+  if (!std::isfinite(point.excess)) {
+    ENGSTAT = EngineStatus::allAssemblagesTried;
+    return false;
+  }
+  return true;
+}
+
+/// Finds the pressure at which the equilibrium fills the volume V, within the pressure limits. The volume
+/// falls as the pressure rises, so ln P is bracketed by steps that double from 0.25, then the bracket is
+/// narrowed. Leaves the equilibrium at that pressure, or ENGSTAT: 12 or 13 when the volume is not met
+/// within the limits, 11 when it jumps past V, 7 after 99 equilibria.
+void searchPressure(double V) {
+  constexpr int maxPoints = 99;
+  constexpr double volumeTolerance = 1e-10;  // relative
+  constexpr double xTolerance = 1e-12;
+  const double low = std::log(TGLIM.P.low), high = std::log(TGLIM.P.high);
+
+  VolumePoint a{};
+  if (!evaluateAt(std::clamp(std::log(CECTRL.P), low, high), V, a)) return;
+  int points = 1;
+  const auto converged = [&](const VolumePoint& p) { return std::abs(p.excess) <= volumeTolerance; };
+  if (converged(a)) return;
+
+  // Too little volume asks for a lower pressure.
+  const double direction = a.excess < 0 ? -1 : 1;
+  const double limit = direction < 0 ? low : high;
+  VolumePoint b = a;
+  for (double step = 0.25; (b.excess < 0) == (a.excess < 0); step *= 2) {
+    if (b.x == limit) {
+      ENGSTAT = direction < 0 ? EngineStatus::belowLowerLimit : EngineStatus::aboveUpperLimit;
+      return;
+    }
+    a = b;
+    const double x = direction < 0 ? std::max(a.x - step, limit) : std::min(a.x + step, limit);
+    if (!evaluateAt(x, V, b)) return;
+    if (converged(b)) return;
+    if (++points == maxPoints) {
+      ENGSTAT = EngineStatus::tooManyTargetSteps;
+      return;
+    }
+  }
+
+  // Regula falsi with the Illinois halving of the end that stays; a step outside the bracket bisects.
+  double ya = a.excess, yb = b.excess;
+  while (true) {
+    if (std::abs(b.x - a.x) <= xTolerance * std::max(1.0, std::abs(b.x))) {
+      // The volume jumps across the bracket, as where a gas appears: no pressure meets it.
+      ENGSTAT = EngineStatus::noSolutionInInterval;
+      return;
+    }
+    double x = b.x - yb * (b.x - a.x) / (yb - ya);
+    if (!(std::min(a.x, b.x) < x && x < std::max(a.x, b.x))) x = 0.5 * (a.x + b.x);
+    VolumePoint c{};
+    if (!evaluateAt(x, V, c) || converged(c)) return;
+    if (++points == maxPoints) {
+      ENGSTAT = EngineStatus::tooManyTargetSteps;
+      return;
+    }
+    if ((c.excess < 0) != (b.excess < 0)) {
+      a = b;
+      ya = yb;
+    } else {
+      ya *= 0.5;
+    }
+    b = c;
+    yb = c.excess;
+  }
+}
+
+/// A volume condition that the equilibrium left without a gas, which alone could fill it (pressure 0).
+void meetVolumeWithoutGas() {
+  CECTRL.P = 1;
+  const double V = CECTRL.fixedVolume;
+  if (NPOTC > 0 || !(V > CECTRL.resultVolume)) {
+    ENGSTAT = EngineStatus::volumeImpossible;
+    return;
+  }
+  const Variable variable = CECTRL.target.variable;
+  CECTRL.searchingPressure = true;
+  CECTRL.target.variable = Variable::pressure;
+  CECTRL.fixedVolume = 0;
+  searchPressure(V);
+  CECTRL.searchingPressure = false;
+  CECTRL.target.variable = variable;
+  CECTRL.fixedVolume = V;
+  if (failed(ENGSTAT)) {
+    CECTRL.P = 1;
+  } else {
+    EQRESULT();
+  }
+}
+
+// ---- A result the caller can use
+
+bool finite(const Properties& properties) {
+  return allOf(allProperties, [&](Property k) { return std::isfinite(properties[k]); });
+}
+
+/// Whether every number that the caller reads of the equilibrium is finite.
+bool resultIsFinite() {
+  if (!(std::isfinite(CECTRL.P) && std::isfinite(CECTRL.resultVolume))) return false;
+  if (!allOf(constituents(), [](int s) { return std::isfinite(SPAMT[s]) && std::isfinite(LNACT[s]); }))
+    return false;
+  if (!allOf(mixturePhases(), [](int p) { return std::isfinite(PHAMT[p]); })) return false;
+  if (!allOf(upTo(NROW), [](int k) { return std::isfinite(PIVEC[k]); })) return false;
+  return finite(EXTPROP.reported) && finite(EXTPROP.equilibrium);
+}
+
+}  // namespace
+
+void EQCALC(CalculationMode mode, int /*channel: the listing comes with the listing routines*/) {
+  for (Condition& condition : INCOND) condition.working = condition.value;
+  const Target& target = CECTRL.target;
+  if (target.variable != Variable::none && !target.mapping() && target.phase == 0 &&
+      target.constituent == 0) {
+    // A property target: only amounts can be scaled along with the variable.
+    if (anyOf(INCOND, [](const Condition& c) { return !c.isAmount(); })) {
+      ENGSTAT = EngineStatus::targetWithPotentials;
+    } else if (anyOf(INCOND, [](const Condition& c) { return c.working < 0; })) {
+      ENGSTAT = EngineStatus::targetWithNegativeAmount;
+    }
+  }
+  if (!failed(ENGSTAT) && CECTRL.fixedVolume < 0) ENGSTAT = EngineStatus::volumeImpossible;
+  if (!failed(ENGSTAT)) {
+    calculateOnce(mode);
+    if (!failed(ENGSTAT) && CECTRL.fixedVolume > 0 && !(CECTRL.P > 0)) meetVolumeWithoutGas();
+    if (failed(ENGSTAT) && CECTRL.P == 0) CECTRL.P = 1;
+    if (!failed(ENGSTAT) && !resultIsFinite()) ENGSTAT = EngineStatus::allAssemblagesTried;
+  }
+  previous = {.succeeded = !failed(ENGSTAT),
+              .T = CECTRL.T,
+              .P = CECTRL.P,
+              .goal = CECTRL.target.goal,
+              .targetPhase = CECTRL.target.phase};
+}
+
+int ASMDIFF(const PhaseSet& first, const PhaseSet& second) {
+  int differing = 0;
+  for (const int p : phases()) differing += first[p] != second[p] ? 1 : 0;
+  return differing;
+}
+
+bool ASMOK(const PhaseSet& first, const PhaseSet& second, int phaseRule) {
+  if (ASMDIFF(first, second) == 0) return true;
+  int inFirst = 0, inSecond = 0, onlyInFirst = 0, onlyInSecond = 0;
+  for (const int p : phases()) {
+    inFirst += first[p] ? 1 : 0;
+    inSecond += second[p] ? 1 : 0;
+    if (first[p] && !second[p]) onlyInFirst = p;
+    if (second[p] && !first[p]) onlyInSecond = p;
+  }
+  if (inFirst >= phaseRule || inFirst != inSecond) return true;
+  const int c = PHSOLE[onlyInFirst], d = PHSOLE[onlyInSecond];
+  if (c == 0 || d == 0) return false;
+  return allOf(Range{ROWFIRST, NROW}, [&](int k) { return (STOICH[c][k] == 0) == (STOICH[d][k] == 0); });
+}
+
+}  // namespace phasica

@@ -1,0 +1,295 @@
+// From the start basis to the results: the rows re-expressed in the reference constituents, the start
+// estimate and the compositions to test the absent mixtures with, the bounds of the amounts, the
+// minimisation, and what it leaves for the caller: stability values, presence, the amounts that the
+// potential conditions took in.
+#include <algorithm>
+#include <cmath>
+
+#include "base/numeric.h"
+#include "equilibrium/condition_conversion.h"
+#include "equilibrium/equilibrium_stages.h"
+#include "equilibrium/gap_copies.h"
+#include "equilibrium/minimiser/basis.h"
+#include "equilibrium/minimiser/compositions.h"
+#include "equilibrium/minimiser/stability.h"
+#include "equilibrium/results.h"
+#include "equilibrium/support.h"
+#include "records/conditions.h"
+#include "records/constituent_data.h"
+#include "records/engine.h"
+#include "records/model_state.h"
+#include "records/solution_data.h"
+#include "records/system.h"
+
+namespace phasica {
+namespace {
+
+/// Smaller amounts of a component as reference are none, mol.
+constexpr double noAmount = 1e-15;
+/// Relative (absolute at 0) agreement of a dependent row with the amounts of the basis.
+constexpr double dependentRowTolerance = 1e-4;
+/// Cancelling sums of amounts give exactly 0 at this ratio.
+constexpr double cancellation = 1e13;
+/// A trial fraction is exp(D) but at most exp(-2): a start well inside the composition range.
+constexpr double largestTrialLog = -2;
+
+bool takesPart(int name) { return SPWST[name] != WorkingStatus::excluded; }
+
+/// The amount of row k that the basis amounts give.
+double rowFromBasis(int k) {
+  double sum = 0;
+  for (const int i : amountRows()) {
+    if (BASISC[i] >= 1) sum += BASAMT[i] * STOICH[BASISC[i]][k];
+  }
+  return sum;
+}
+
+bool agrees(double value, double reference) {
+  return reference == 0 ? std::abs(value) < dependentRowTolerance
+                        : std::abs(value / reference - 1) < dependentRowTolerance;
+}
+
+/// A start fraction from the driving force D, mol/mol; a solute per molality, x = m x(solvent) / F.
+double trialFraction(int p, int j) {
+  double x = std::max(std::exp(std::min(DRIVFRC(false, j), largestTrialLog)), tiny);
+  if (MODELCD[p].aqueous() && j != PHRANGE[p].first && AQPHASE[p].solventFactor > 0) {
+    x *= XFRAC[PHRANGE[p].first] / AQPHASE[p].solventFactor;
+  }
+  return x;
+}
+
+/// The compositions of the constituents that a present mixture lacks, by its potentials.
+void completePresentMixture(int p) {
+  const Range range = PHRANGE[p].all();
+  if (anyOf(range, [](int j) { return XFRAC[j] == 0; })) {
+    int& slot = ASMPHLAT(1);
+    const int held = slot;
+    slot = p;
+    SOLCOMP(1, 1, CompositionUse::assemblage, NROW);
+    slot = held;
+  }
+  for (const int j : range) {
+    if (SPWST[j] != WorkingStatus::entered || XFRAC[j] != 0) continue;
+    XFRAC[j] = trialFraction(p, j);
+    SPAMT[j] = XFRAC[j] * PHAMT[p];
+  }
+}
+
+/// Trial amounts of an absent mixture: graded by the constituent's number so that no two are alike; a
+/// copy of a present phase starts near its composition.
+void offerTrialAmounts(int p, double mean) {
+  const int present = firstOf(Range{1, NGAPCPY(p)}, [p](int i) { return PHAMT[GAPCOPY[p][i]] > 0; });
+  const int copy = present != 0 ? GAPCOPY[p][present] : 0;
+  for (const int j : PHRANGE[p].all()) {
+    if (!takesPart(j)) continue;
+    const double grade = j / (j + 2.0);
+    SPTRIAL[j] = copy != 0
+                     ? grade * SPAMT[counterpart(j, copy)]
+                     : mean * grade * std::max(std::exp(std::min(DRIVFRC(false, j), largestTrialLog)), tiny);
+  }
+}
+
+int firstMarked(const Preparation& run, bool present) {
+  return firstOf(mixturePhases(), [&](int p) { return run.gapMark[p] == 1 && (!present || PHAMT[p] > 0); });
+}
+
+}  // namespace
+
+void restoreLoadedRows() {
+  if (NPOTC > 0) return;
+  Start fresh = Start::fresh;
+  static_cast<void>(convertConditions(fresh));
+}
+
+Stage finalBasis(Preparation& run) {
+  BAMTMIN = 0;
+  BAMTMAX = 0;
+  for (const int i : amountRows()) {
+    const double n = BASAMT[i];
+    if (n > 0 && (BAMTMIN == 0 || n < BAMTMIN)) BAMTMIN = n;
+    BAMTMAX = std::max(BAMTMAX, n);
+  }
+  for (const int i : amountRows()) {
+    if (BASISC[i] <= NSPEC) continue;
+    if (BASAMT[i] > noAmount) {
+      ENGSTAT = EngineStatus::massBalanceUnsolvable;
+      return Stage::done;
+    }
+    BASAMT[i] = 0;
+  }
+  for (const int i : amountRows()) {
+    BAMT[i] = BASAMT[i];
+    if (BASISC[i] >= 1 && isCompound(BASISC[i])) SPAMT[BASISC[i]] = BASAMT[i];
+  }
+  for (const int k : Range{NROW + 1, NEL}) {
+    if (!agrees(rowFromBasis(k), BAMT[k])) {
+      ENGSTAT = EngineStatus::massBalanceUnsolvable;
+      return Stage::done;
+    }
+  }
+  STOITRF(NROW, NEL);
+  const bool mixes = anyOf(mixturePhases(), [](int p) {
+    return PHWST[p] != WorkingStatus::excluded && countOf(PHRANGE[p].all(), takesPart) > 1;
+  });
+  if (mixes && EQREDUC(Reduction::afterBasisChange)) {
+    // The statuses start over; a restart cannot keep them.
+    if (*run.start == Start::restart) startAfresh(run);
+    return Stage::decideStatuses;
+  }
+  for (const int k : Range{NROW + 1, NEL}) BAMT[k] = 0;
+  EQSTART(BAMT);
+  return Stage::trialCompositions;
+}
+
+Stage trialCompositions(Preparation& run) {
+  const Range mixtures = mixturePhases();
+  double mean = mixtures.empty() ? 0 : sumOf(mixtures, [](int p) { return PHAMT[p]; }) / mixtures.size();
+  mean = std::max(mean, BAMTMIN);
+  run.meanPhaseAmount = mean;
+  for (const int p : mixtures.descending()) {
+    if (PHAMT[p] > 0) {
+      completePresentMixture(p);
+    } else if (PHWST[p] >= WorkingStatus::dormant) {
+      offerTrialAmounts(p, mean);
+    }
+  }
+  for (const int c : compounds()) {
+    STOBIT[c] = phaseOfCompound(c);
+    if (SPWST[c] == WorkingStatus::entered) SPTRIAL[c] = DRIVFRC(false, c);
+  }
+  if (*run.start == Start::fresh && !(run.gapRetry && NPOTC > 0)) boundAmounts();
+  return Stage::minimise;
+}
+
+void boundAmounts() {
+  SPAMAX.fill(notAvailable);
+  // A row whose entered constituents all carry it with one sign bounds each by b / a.
+  for (const int k : Range{ROWFIRST, NEL}) {
+    const double b = STOICHSV.BAMT[k];
+    if (b == 0) continue;
+    const auto entered = [k](int c) {
+      return SPWST[c] == WorkingStatus::entered && STOICHSV.STOICH[c][k] != 0;
+    };
+    const bool positive =
+        anyOf(constituents(), [&](int c) { return entered(c) && STOICHSV.STOICH[c][k] > 0; });
+    const bool negative =
+        anyOf(constituents(), [&](int c) { return entered(c) && STOICHSV.STOICH[c][k] < 0; });
+    if (positive && negative) continue;
+    for (const int c : constituents()) {
+      if (!entered(c)) continue;
+      const double bound = b / STOICHSV.STOICH[c][k];
+      if (bound > 0) SPAMAX[c] = std::min(SPAMAX[c], bound);
+    }
+  }
+  for (const int c : constituents()) {
+    if (RATOMS[c] != 0 && SPAMAX[c] == notAvailable) SPAMAX[c] = BAMTMAX;
+  }
+}
+
+Stage minimise(Preparation& run) {
+  GMRESTART = 0;
+  GMIN(*run.start);
+  return Stage::afterMinimisation;
+}
+
+Stage afterMinimisation(Preparation& run) {
+  if (!failed(ENGSTAT)) {
+    const int formed = run.boundaryMode ? firstMarked(run, true) : 0;
+    if (formed != 0) {
+      // A gap copy formed beside its copy: the search runs again from the compositions found.
+      if (*run.start == Start::restart) startAfresh(run);
+      run.gapMark[formed] = run.gapMark[GAPCOPY1(formed)] = 2;
+      for (const int p : mixturePhases()) {
+        if (PHAMT[p] <= 0) continue;
+        for (const int j : PHRANGE[p].all()) SPSTART[j] = SPAMT[j];
+      }
+      for (const int j : PHRANGE[formed].all()) SPSTART[j] = 0;
+      *run.start = Start::fresh;
+      run.gapRetry = true;
+      return Stage::decideStatuses;
+    }
+    for (const int p : mixturePhases()) {
+      if (run.gapMark[p] >= 1 && PHWST[p] >= WorkingStatus::dormant) PHWST[p] = WorkingStatus::active;
+      if (NEQSL(p) > 1) SUBLORD(p, SublatticeOrder::amounts);
+    }
+    for (const int p : mixturePhases()) {
+      for (const int j : PHRANGE[p].all()) {
+        SPSTART[j] = PHAMT[p] > 0 ? SPAMT[j] : run.meanPhaseAmount * XFRAC[j];
+      }
+      PHSTAB[p] = PHSSUM[p] > 0 ? std::log(PHSSUM[p]) : noStability;
+      if (PHSSUM[p] > 0 && PHSOLE[p] != 0) PHSTAB[p] *= RATOMS[PHSOLE[p]];
+    }
+    GAPORD();
+    return Stage::results;
+  }
+  if (*run.start == Start::restart || !run.boundaryMode || mixtureConstituents().empty()) return Stage::done;
+  if (!ASMITSEEN) ENGSTAT = EngineStatus::massBalanceUnsolvable;
+  const int marked = firstMarked(run, false);
+  if (marked == 0) return Stage::done;
+  for (const int p : Range{marked, NSOL}) {
+    if (run.gapMark[p] == 1) run.gapMark[p] = 2;
+  }
+  restoreLoadedRows();
+  ENGSTAT = EngineStatus::ok;
+  return Stage::decideStatuses;
+}
+
+void amountsOfPotentialConditions() {
+  for (const int k : potentialRows()) {
+    double incoming = 0;
+    for (const Condition& condition : INCOND) {
+      if (condition.isAmount()) {
+        incoming = SUBCUT(incoming, -condition.converted * STOICH[condition.name][k], cancellation);
+      }
+    }
+    double held = 0;
+    for (const int j : constituents()) {
+      if (SPAMT[j] != 0) held = SUBCUT(held, -SPAMT[j] * STOICH[j][k], cancellation);
+    }
+    // What the potential brought in: with the incoming amounts it makes what the equilibrium holds.
+    INCOND[POTCOND[k]].converted = SUBCUT(held, incoming, cancellation);
+  }
+}
+
+Stage results(Preparation& run) {
+  for (const int j : constituents()) {
+    if (LNACT[j] == 0) LNACT[j] = takesPart(j) ? DRIVFRC(true, j) : logFloor;
+  }
+  for (const GibbsAdjustment& adjustment : GADJ) {
+    double& lnA = LNACT[adjustment.constituent];
+    if (lnA != logFloor) lnA += adjustment.A / CECTRL.T + adjustment.B;
+  }
+  const auto present = [&](int ph, bool holds) {
+    return holds || (run.boundaryMode && PHSTAB[ph] > 1e-7 && MAPPATH.previous[ph]);
+  };
+  for (const int ph : phases()) {
+    if (isMixture(ph)) {
+      PHPRES[ph] = present(ph, PHAMT[ph] > 0);
+    } else {
+      const int c = compoundOfPhase(ph);
+      PHSTAB[ph] = SPAMT[c] > 0 ? 0 : LNACT[c] != logFloor ? RATOMS[c] * LNACT[c] : noStability;
+      // An amount of exactly 1e-75 marks a compound that bounds a free potential without forming.
+      if (SPAMT[c] == tiny) {
+        if (!FIXPH.full()) FIXPH.add(c);
+        --PHRULE;
+        SPAMT[c] = 0;
+      }
+      PHPRES[ph] = present(ph, SPAMT[c] > 0);
+    }
+    if (!PHPRES[ph] && std::abs(PHSTAB[ph]) < 1e-14) PHSTAB[ph] = -1e-14;
+  }
+  if (hasGas() && NCONST(gasPhase) > 0 && PHAMT[gasPhase] == 0 && CECTRL.fixedVolume > 0 &&
+      PHWST[gasPhase] == WorkingStatus::entered) {
+    CECTRL.P = 0;
+  }
+  const bool potentialAmounts = NPOTC > 0 && CECTRL.P > 0;
+  if (potentialAmounts) amountsOfPotentialConditions();
+  for (Condition& condition : INCOND) {
+    if (condition.isAmount() || potentialAmounts)
+      condition.converted *= formulaUnitsPerModelUnit(condition.name);
+  }
+  if (CECTRL.target.variable == Variable::none || CECTRL.target.mapping()) EQRESULT();
+  return Stage::done;
+}
+
+}  // namespace phasica

@@ -1,0 +1,30 @@
+// The component basis of an assemblage: the rows it can carry, the constituents that form them, and the
+// stoichiometry expressed in those; and the bounds of the potentials of the rows it leaves free.
+#pragma once
+
+namespace phasica {
+
+/// Prepares the basis of the current assemblage; false when the assemblage cannot be set up. A
+/// running search (amountsOfSearch) keeps its amounts; a fresh start takes the start amounts.
+[[nodiscard]] bool BASRED(bool amountsOfSearch);
+
+/// Makes the first ASMRANK constituents of the column list the basis; on failure ASMRANK = 0 and all
+/// is as before.
+void BASCHG();
+
+/// Re-expresses the coefficients of every name, over rows 1 to `rows`, in the reference constituents
+/// (BASISC) of rows 1 to `referenceRows`; the other rows keep a unit vector of an old row.
+void STOITRF(int referenceRows, int rows);
+
+/// Exchanges two rows of the balance and of its backup. The reference constituents and their amounts
+/// (BASISC, BASAMT) stay: the basis change sums over all amount rows, whatever their order.
+void ROWSWAP(int row, int other);
+
+/// The amount below which a constituent of the assemblage counts as negligible, mol.
+[[nodiscard]] double AMINTHR(double floor);
+
+/// Bounds the potentials of the free rows by the compounds and single-constituent phases outside the
+/// assemblage.
+void POTBND();
+
+}  // namespace phasica

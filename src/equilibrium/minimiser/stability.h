@@ -1,0 +1,26 @@
+// Convergence of a fixed assemblage and the stability test of the phases outside it.
+#pragma once
+
+namespace phasica {
+
+enum class IterationResult { goOn = 0, addPhase = 1, stalled = 2 };
+/// One check of the fixed assemblage: not converged yet or nothing to add (goOn; GMMODE = 0 in the
+/// latter case), a phase to enter (STEPREC.STPIDX, with its measure in STEPREC.STPMAX), or stalled.
+[[nodiscard]] IterationResult ASMITER();
+
+/// The driving force of a constituent: sum_j PIVEC(j) a(I,j) - GRT(I); with the absent-component check,
+/// ln 1e-75 when it contains a component treated as absent.
+[[nodiscard]] double DRIVFRC(bool checkAbsent, int constituent);
+
+/// sum_{j <= rows} PIVEC(j) a(I,j) - MURT(I), with the same check.
+[[nodiscard]] double EQRESID(bool checkAbsent, int rows, int constituent);
+
+/// The mean number of atoms per formula unit of a mixture; 1 for one that holds mostly vacancies.
+[[nodiscard]] double STABSUM(int phase);
+
+/// Forgets what the stability tests of an earlier calculation left (PHDRIVE, PHSSUM, SPTRIAL, SPDELTA,
+/// SPREVIV, PIBOUND, FIXPH, the restarts of GAPSTART, PSAVE), which they would otherwise take up as
+/// their starts: a fresh calculation calls it, so that equal conditions give equal results.
+void resetStabilityRecords();
+
+}  // namespace phasica

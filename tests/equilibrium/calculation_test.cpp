@@ -1,0 +1,317 @@
+// The calculation routines as a host calls them: their options, the checks of the conditions in their
+// order, and when a restart has to calculate afresh; and the comparison of two assemblages.
+#include "equilibrium/calculation.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "equilibrium/driver.h"
+#include "frame/settings.h"
+#include "records/conditions.h"
+#include "records/engine.h"
+#include "records/equilibrium_state.h"
+#include "records/model_state.h"
+#include "records/system.h"
+#include "support/host.h"
+#include "support/model_conditions.h"
+
+namespace phasica::test {
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+// c-h-o.dat: the gas (phase 1) holds CO2 = 13, H2 = 17, O2 = 19, H2O = 22; components C, H, O.
+constexpr int gas = 1;
+constexpr int CO2 = 13, H2 = 17, O2 = 19, H2O = 22;
+
+int32_t setc(std::string_view option, int32_t phase, int32_t constituent, double value) {
+  int32_t numcon = 0;
+  return call(QXTQSETC, option, phase, constituent, value, &numcon);
+}
+
+int32_t ce(std::string_view option, int32_t phase = 0, int32_t constituent = 0, double first = 0,
+           double second = 0) {
+  const double values[2] = {first, second};
+  return call(QXTQCE, option, phase, constituent, values);
+}
+
+int32_t cen(std::string_view option = " ") {
+  const double values[2] = {0, 0};
+  return call(QXTQCEN, option, 0, 0, values);
+}
+
+/// Loads c-h-o.dat afresh, with the messages of the errors that the tests provoke silenced.
+void loadQuietly(std::string_view path = "data/c-h-o.dat") {
+  loadSystem(path);
+  require(QXTQCIO, "ERROR", int32_t{0});
+}
+
+class Calculation : public ::testing::Test {
+ protected:
+  void SetUp() override { loadQuietly(); }
+};
+
+TEST_F(Calculation, OptionsAndConditionsAreCheckedInTheirOrder) {
+  struct Case {
+    std::string_view what;
+    std::function<void()> before;
+    std::function<int32_t()> calculate;
+    int32_t error;
+  };
+  const auto amounts = [] {
+    setc("IA", gas, H2, 2);
+    setc("IA", gas, O2, 1);
+  };
+  const std::vector<Case> cases{
+      {"no calculation since the read", amounts, [] { return cen(); }, 516},
+      {"an unknown option", amounts, [] { return ce("X"); }, 201},
+      {"I could be IA or IA0", amounts, [] { return ce("I", gas, H2, 1, 2); }, 201},
+      {"a range of equal ends", amounts, [] { return ce("IA0", gas, H2, 1, 1); }, 506},
+      {"the same for a potential", amounts, [] { return ce("MU0", gas, H2, -5, -5); }, 506},
+      {"an amount that ends below 0", amounts, [] { return ce("IA0", gas, H2, 1, -1); }, 507},
+      {"a range that is not finite", amounts, [] { return ce("IA0", gas, H2, 1, inf); }, 201},
+      {"a potential of a component", amounts, [] { return ce("MU0", 0, 2, -5, 5); }, 502},
+      {"a pressure that is not finite", amounts, [] { return ce("P", 0, 0, nan); }, 509},
+      {"a temperature that is not finite", amounts, [] { return ce("T", 0, 0, inf); }, 510},
+      {"a volume that is not finite", amounts, [] { return ce("V", 0, 0, nan); }, 201},
+      {"the pressure comes first",
+       [] {
+         require(QXTQSTEC, "P", 0, -1.0);
+         require(QXTQSTEC, "T", 0, -1.0);
+       },
+       [] { return ce(" "); }, 509},
+      {"then the temperature", [] { require(QXTQSTEC, "T", 0, -1.0); }, [] { return ce(" "); }, 510},
+      {"then the conditions", [] {}, [] { return ce(" "); }, 508},
+      {"a target variable without a target", amounts, [] { return ce("IA", gas, H2, 1, 3); }, 511},
+      {"no incoming amount", [] { setc("MU", gas, H2, -1e5); }, [] { return ce(" "); }, 513},
+      {"a negative volume", [=] { amounts(), setc("VT", 0, 0, -1); }, [] { return ce(" "); }, 706},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    loadQuietly();
+    c.before();
+    EXPECT_EQ(c.calculate(), c.error);
+  }
+}
+
+TEST(CalculationChecks, StatusesThatContradictAModelAreRefusedWithThePhaseNamed) {
+  // al-cr-ni-subl.dat: B2_SUBL (phase 1) holds every pair of its species on two sublattices. Without
+  // Al:Al, the species Al occurs in fewer end members than the others.
+  loadQuietly("tests/data/files/al-cr-ni-subl.dat");
+  require(QXTQCSPC, int32_t{1}, int32_t{1}, "ELIMINATED");
+  setc("IA", 0, 1, 1);
+  EXPECT_EQ(ce(" "), 310);
+  std::string lines(3 * 78, ' ');
+  int32_t error = 0;
+  QXTQERR(lines.data(), 78, &error);
+  EXPECT_THAT(lines, ::testing::HasSubstr("B2_SUBL"));
+}
+
+TEST_F(Calculation, AListingThatCannotBeWrittenIsRefusedBeforeTheCalculation) {
+  setc("IA", gas, H2, 1);
+  IOUNITS.list = 33;  // no file is open on it
+  ENGSTAT = EngineStatus::impossibleInput;
+  int32_t continuation = -5;
+  const double values[2] = {0, 0};
+  EXPECT_TRUE(failed(CEDRIVER(CalculationMode::listed, " ", 0, 0, values, continuation)));
+  EXPECT_EQ(APISTATE.LASTERR, 102);
+  EXPECT_EQ(continuation, -5);
+  EXPECT_FALSE(PREVCALC) << "nothing was calculated";
+}
+
+TEST_F(Calculation, AValueIsRefusedBeforeItIsStoredButAValidOneStaysAfterALaterCheck) {
+  setc("P", 0, 0, 3);
+  EXPECT_EQ(ce("P", 0, 0, nan), 509);
+  EXPECT_EQ(CECTRL.P, 3);
+  EXPECT_EQ(ce("P", 0, 0, 5), 508);
+  EXPECT_EQ(CECTRL.P, 5);
+}
+
+TEST_F(Calculation, VariedConditionsShareTheMixingFractionAndTurnPlainAgain) {
+  setc("IA", gas, O2, 1);
+  EXPECT_EQ(ce("IA0", gas, H2, 1, 3), 0);
+  EXPECT_EQ(ce("MU0", gas, H2O, -3e5, -2e5), 0);
+  ASSERT_EQ(INCOND.size(), 3);
+  EXPECT_EQ(INCOND[2].value, 0.0);
+  EXPECT_EQ(INCOND[2].start, 1.0);
+  EXPECT_EQ(INCOND[2].range, 2.0);
+  EXPECT_EQ(INCOND[3].kind, ConditionKind::potential);
+  EXPECT_EQ(INCOND[3].start, -3e5);
+  EXPECT_EQ(INCOND[3].range, 1e5);
+  EXPECT_EQ(CECTRL.target.variable, Variable::none) << "IA0 and MU0 only set up";
+
+  require(QXTQREMC, H2O);  // the potential goes; the varied amount stays
+  EXPECT_EQ(ce(" "), 0);
+  EXPECT_EQ(INCOND[2].value, 1.0);
+  EXPECT_EQ(INCOND[2].start, 0.0);
+  EXPECT_EQ(INCOND[2].range, 0.0);
+}
+
+TEST_F(Calculation, TQCENNeedsACalculationSinceTheReadButNotASuccessfulOne) {
+  setc("IA", gas, H2, 2);
+  setc("VT", 0, 0, -1);
+  EXPECT_EQ(cen(), 516);
+  EXPECT_EQ(ce(" "), 706);
+  EXPECT_EQ(cen(), 706);
+}
+
+/// As an equilibrium of 1 CO2 and 2 H2O would leave its amounts.
+void equilibriumOfCO2AndWater() {
+  SPAMT.fill(0);
+  SPAMT[CO2] = 1;
+  SPAMT[H2O] = 2;
+}
+
+void takeWorkingValues() {
+  for (Condition& condition : INCOND) condition.working = condition.value;
+}
+
+TEST_F(Calculation, ARestartCalculatesAfreshWhenThePreparationWouldDiffer) {
+  setc("IA", gas, CO2, 1);
+  setc("IA", gas, H2O, 2);
+  ASSERT_EQ(ce(" "), 0);
+  equilibriumOfCO2AndWater();
+  takeWorkingValues();
+  EXPECT_FALSE(restartMustBeFresh()) << "the same conditions";
+
+  CECTRL.T += 100;
+  EXPECT_FALSE(restartMustBeFresh()) << "another temperature, without polymorphs or aqueous phases";
+
+  INCOND[1].working = 0;
+  EXPECT_TRUE(restartMustBeFresh()) << "carbon is no longer there";
+  INCOND[1].working = 1;
+  SPAMT[CO2] = 0;
+  EXPECT_TRUE(restartMustBeFresh()) << "carbon was not there";
+
+  setc("VT", 0, 0, -1);
+  ASSERT_EQ(ce(" "), 706);
+  equilibriumOfCO2AndWater();
+  setc("P", 0, 0, 1);
+  takeWorkingValues();
+  EXPECT_TRUE(restartMustBeFresh()) << "after a failure";
+}
+
+/// What a host reads of an equilibrium: the Gibbs energy, the amount of every phase and of every gas
+/// constituent.
+std::vector<double> readEquilibrium() {
+  std::vector<double> read(1 + 3 + 24);
+  require(QXTQGETR, "G", int32_t{0}, int32_t{0}, read.data());
+  require(QXTQGETR, "A", int32_t{-1}, int32_t{0}, read.data() + 1);
+  require(QXTQGETR, "A", int32_t{gas}, int32_t{-1}, read.data() + 4);
+  return read;
+}
+
+TEST_F(Calculation, TQCENGivesTheEquilibriumThatTQCEGives) {
+  struct Step {
+    std::string_view what;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps{
+      {"another temperature", [] { setc("T", 0, 0, 1500); }},
+      {"carbon comes in", [] { setc("IA", gas, CO2, 1); }},
+      {"water condenses", [] { setc("T", 0, 0, 400); }},
+      {"carbon goes", [] { setc("IA", gas, CO2, 0); }},
+      {"after a failure",
+       [] {
+         setc("VT", 0, 0, -1);
+         EXPECT_EQ(ce(" "), 706);
+         setc("P", 0, 0, 1);
+       }},
+  };
+  setc("T", 0, 0, 1000);
+  setc("IA", gas, H2, 2);
+  setc("IA", gas, O2, 1);
+  ASSERT_EQ(ce(" "), 0);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    ASSERT_EQ(cen(), 0);
+    const std::vector<double> restarted = readEquilibrium();
+    ASSERT_EQ(ce(" "), 0);
+    const std::vector<double> fresh = readEquilibrium();
+    EXPECT_NEAR(restarted[0], fresh[0], 1e-9 * std::abs(fresh[0]));
+    for (std::size_t i = 1; i < fresh.size(); ++i) EXPECT_NEAR(restarted[i], fresh[i], 1e-9) << i;
+  }
+}
+
+TEST(Polymorphs, ARestartAtAnotherTemperatureCalculatesAfreshWhenPolymorphsCompete) {
+  // pb-sn.dat: LIQUID, FCC_A1 and BCT_A5 of Pb and Sn. With Sn eliminated each is pure Pb, and which of
+  // them takes part depends on T.
+  for (const bool onlyLead : {false, true}) {
+    SCOPED_TRACE(onlyLead);
+    loadQuietly("data/pb-sn.dat");
+    if (onlyLead) {
+      for (const int32_t phase : {1, 2, 3}) require(QXTQCSPC, phase, int32_t{2}, "ELIMINATED");
+    }
+    setc("IA", 1, 1, 1);
+    setc("T", 0, 0, 500);
+    ASSERT_EQ(ce(" "), 0);
+    SPAMT.fill(0);
+    SPAMT[1] = 1;
+    takeWorkingValues();
+    EXPECT_FALSE(restartMustBeFresh());
+    CECTRL.T += 1;
+    EXPECT_EQ(restartMustBeFresh(), onlyLead);
+  }
+}
+
+TEST(Polymorphs, TQCENMeltsWhatTQCEMelts) {
+  // Pure Pb melts at 600.6 K: solid at 500 K, liquid at 700 K.
+  loadQuietly("data/pb-sn.dat");
+  for (const int32_t phase : {1, 2, 3}) require(QXTQCSPC, phase, int32_t{2}, "ELIMINATED");
+  setc("IA", 1, 1, 1);
+  setc("T", 0, 0, 500);
+  ASSERT_EQ(ce(" "), 0);
+  setc("T", 0, 0, 700);
+  ASSERT_EQ(cen(), 0);
+  std::vector<double> restarted(3), fresh(3);
+  require(QXTQGETR, "A", int32_t{-1}, int32_t{0}, restarted.data());
+  ASSERT_EQ(ce(" "), 0);
+  require(QXTQGETR, "A", int32_t{-1}, int32_t{0}, fresh.data());
+  EXPECT_THAT(fresh, ::testing::ElementsAre(1, 0, 0)) << "liquid";
+  EXPECT_EQ(restarted, fresh);
+}
+
+TEST(Assemblages, TwoSidesOfABoundaryDifferByOnePhaseOrExchangeLikePhases) {
+  loadQuietly();
+  ROWFIRST = 1;  // the rows C, H and O as they stand
+  NROW = 3;
+  for (const int name : allNames()) STOICH[name] = STOICH0[name];
+  PHSOLE.fill(0);
+  PHSOLE[2] = 25;  // C(graphite)
+  PHSOLE[3] = 26;  // H2O(liq)
+  const auto set = [](std::vector<int> present) {
+    PhaseSet phases{};
+    for (const int p : present) phases[p] = true;
+    return phases;
+  };
+  struct Case {
+    std::vector<int> first, second;
+    int phaseRule;
+    int differing;
+    bool neighbours;
+  };
+  const std::vector<Case> cases{
+      {{1, 2}, {1, 2}, 3, 0, true},  {{1, 2}, {1}, 3, 1, true},
+      {{1, 2}, {1, 3}, 2, 2, true},   // as many phases as the phase rule allows
+      {{1, 2}, {1, 3}, 3, 2, false},  // graphite and water involve different components
+      {{2}, {1}, 3, 2, false},        // the gas has more than one constituent
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ASMDIFF(set(c.first), set(c.second)), c.differing);
+    EXPECT_EQ(ASMOK(set(c.first), set(c.second), c.phaseRule), c.neighbours);
+  }
+}
+
+}  // namespace
+}  // namespace phasica::test

@@ -1,0 +1,172 @@
+// The measures of stability (driving force, residual, atoms per formula unit) and the proposal of the
+// phase that should enter a settled assemblage, on c-h-o.dat with potentials set by hand.
+#include "equilibrium/minimiser/stability.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "base/numeric.h"
+#include "engine_fixture.h"
+
+namespace phasica::test {
+namespace {
+
+constexpr std::array<double, 3> somePotentials{-20.5, -12.25, -30.125};
+
+TEST(Stability, DrivingForceAndResidualAreTheDistanceFromTheTangentPlane) {
+  prepareEngine("data/c-h-o.dat", 1500, 1);
+  for (const int i : upTo(NSPEC)) MURT[i] = GRT[i] + 0.001 * i;
+  struct Case {
+    int constituent;
+    int rows;  ///< of the residual
+    bool oxygenAbsent;
+    bool check;
+  };
+  const Case cases[] = {
+      {cho::CO2, 3, false, true}, {cho::H2O, 3, false, true},
+      {7, 3, false, true},  // 7: CH4
+      {cho::CO2, 2, false, true}, {cho::water, 3, false, false},
+      {cho::CO2, 3, true, false},  // without the scan an absent component counts as a potential of 1e-75
+      {7, 3, true, true},          // CH4 has no oxygen: the scan passes it
+      {cho::CO2, 2, true, true},   // the residual scans only its rows
+  };
+  for (const auto [i, rows, oxygenAbsent, check] : cases) {
+    SCOPED_TRACE(testing::Message() << i << " rows " << rows << (oxygenAbsent ? " O absent" : ""));
+    std::array<double, 3> pi = somePotentials;
+    if (oxygenAbsent) pi[2] = absentPotential;
+    for (const int j : upTo(3)) PIVEC[j] = pi[j - 1];
+    std::array<double, 3> upToRows = pi;
+    for (int j = rows; j < 3; ++j) upToRows[j] = 0;
+    const bool hasOxygen = cho::formula[i][2] != 0;
+    const double force = check && oxygenAbsent && hasOxygen ? logFloor : cho::potentialSum(i, pi) - GRT[i];
+    const double residual =
+        check && oxygenAbsent && hasOxygen && rows == 3 ? logFloor : cho::potentialSum(i, upToRows) - MURT[i];
+    EXPECT_NEAR(DRIVFRC(check, i), force, 1e-12 * std::abs(GRT[i]));
+    EXPECT_NEAR(EQRESID(check, rows, i), residual, 1e-12 * std::abs(GRT[i]));
+  }
+  // With the scan, a constituent of an absent component has no driving force at all.
+  PIVEC[3] = absentPotential;
+  EXPECT_EQ(DRIVFRC(true, cho::CO2), logFloor);
+  EXPECT_EQ(DRIVFRC(true, cho::water), logFloor);
+  EXPECT_EQ(EQRESID(true, 3, cho::H2O), logFloor);
+  PIVEC[2] = absentPotential;
+  EXPECT_EQ(DRIVFRC(true, 7), logFloor);
+}
+
+TEST(Stability, StabilitySumIsTheMeanNumberOfAtoms) {
+  prepareEngine("data/c-h-o.dat", 1500, 1);
+  XFRAC[cho::CO] = 0.5, XFRAC[cho::CO2] = 0.25, XFRAC[7] = 0.25;  // CH4
+  EXPECT_NEAR(STABSUM(cho::gas), 0.5 * 2 + 0.25 * 3 + 0.25 * 5, 1e-14);
+  prepareEngine("data/pb-sn.dat", 600, 1);
+  const int liquid = phaseNamed("LIQUID");
+  XFRAC[PHRANGE[liquid].first] = 0.3, XFRAC[PHRANGE[liquid].first + 1] = 0.7;
+  EXPECT_NEAR(STABSUM(liquid), 1, 1e-14);
+}
+
+// ---- The proposal of a phase to enter
+
+/// Potentials at which an ideal gas would hold a mol of H2, b of H2O and c of CO.
+std::array<double, 3> potentialsFor(double a, double b, double c) {
+  const double pH = (GRT[cho::H2] + std::log(a)) / 2;
+  const double pO = GRT[cho::H2O] + std::log(b) - 2 * pH;
+  const double pC = GRT[cho::CO] + std::log(c) - pO;
+  return {pC, pH, pO};
+}
+
+/// Every row fixed by the assemblage (as by potential conditions), no phase in it, the gas the one
+/// candidate mixture.
+void settledAssemblage(const std::array<double, 3>& pi) {
+  for (const int j : upTo(3)) PIVEC[j] = pi[j - 1];
+  ASMWORK.ASMRANK = NROW;
+  ROWFIRST = NROW + 1;
+  ASMPHLAT(1) = cho::gas;
+  CAND = {.CANDA = 1, .CANDB = 1, .CANDC = 1, .CANDD = 1};
+}
+
+struct Measures {
+  double gas, graphite, water;
+};
+
+/// The closed forms: ln S per atom of the ideal gas, S = sum_i exp(s_i - G_i/RT), and the driving
+/// forces per atom of the compounds.
+Measures measuresAt(const std::array<double, 3>& pi) {
+  double S = 0, atoms = 0;
+  for (const int i : upTo(24)) {
+    const double n = std::exp(cho::potentialSum(i, pi) - GRT[i]);
+    S += n;
+    atoms += n * cho::atoms(i);
+  }
+  return {.gas = std::log(S) / (atoms / S),
+          .graphite = cho::potentialSum(cho::graphite, pi) - GRT[cho::graphite],
+          .water = (cho::potentialSum(cho::water, pi) - GRT[cho::water]) / 3};
+}
+
+TEST(Stability, TheMostSupersaturatedPhasePerAtomIsProposed) {
+  struct Case {
+    double T;
+    double a, b, c;  ///< of the potentials
+    std::string_view winner;
+  };
+  const Case cases[] = {
+      {1500, 0.6, 0.5, 0.3, "gas"},
+      {1500, 0.3, 1e-4, 0.4, "graphite"},
+      {350, 1e-3, 1.0, 1e-12, "water"},
+      {1500, 0.2, 0.2, 0.05, "none"},
+  };
+  for (const auto& [T, a, b, c, winner] : cases) {
+    SCOPED_TRACE(winner);
+    prepareEngine("data/c-h-o.dat", T, 1);
+    const std::array<double, 3> pi = potentialsFor(a, b, c);
+    const Measures m = measuresAt(pi);
+    const double best = std::max({m.gas, m.graphite, m.water});
+    // The case is what it says.
+    const std::string_view largest = best <= 1e-7         ? "none"
+                                     : best == m.gas      ? "gas"
+                                     : best == m.graphite ? "graphite"
+                                                          : "water";
+    ASSERT_EQ(largest, winner) << m.gas << " " << m.graphite << " " << m.water;
+    settledAssemblage(pi);
+
+    const IterationResult result = ASMITER();
+
+    if (winner == "none") {
+      EXPECT_EQ(result, IterationResult::goOn);
+      EXPECT_EQ(GMMODE, 0);
+      EXPECT_EQ(STEPREC.STPIDX, 0);
+      for (const int j : upTo(3)) EXPECT_EQ(PIBOUND[j], pi[j - 1]);
+      continue;
+    }
+    ASSERT_EQ(result, IterationResult::addPhase);
+    const int expectedPhase = winner == "gas"        ? cho::gas
+                              : winner == "graphite" ? phaseOfCompound(cho::graphite)
+                                                     : phaseOfCompound(cho::water);
+    EXPECT_EQ(STEPREC.STPIDX, expectedPhase);
+    EXPECT_NEAR(STEPREC.STPMAX, best, 1e-7 * best);
+    EXPECT_NEAR(SPTRIAL[cho::graphite], m.graphite, 1e-9 * std::abs(m.graphite));  // by position
+    EXPECT_NEAR(SPTRIAL[cho::water], 3 * m.water, 1e-9 * std::abs(m.water));
+  }
+}
+
+TEST(Stability, AnAssemblageWhoseAmountsStillMoveProposesNothing) {
+  prepareEngine("data/c-h-o.dat", 1500, 1);
+  settledAssemblage(potentialsFor(0.6, 0.5, 0.3));  // the gas would enter
+  ASMWORK.ASMPHL.add(cho::gas);
+  CAND = {.CANDA = 1, .CANDB = 1, .CANDC = 1, .CANDD = 1};  // no candidate beside it
+  SPAMT[cho::CO] = 1;
+  SPDELTA[cho::CO] = 2e-8;  // above GMTOL = 1e-8 of the amount
+  STEPREC.STPIDX = -5;
+  EXPECT_EQ(ASMITER(), IterationResult::goOn);
+  EXPECT_EQ(STEPREC.STPIDX, -5);
+  EXPECT_EQ(GMMODE, -1);
+
+  GMITER = 600;  // from 500 passes on the tolerance is 1e-6
+  SPDELTA[cho::CO] = 0.9e-6;
+  static_cast<void>(ASMITER());
+  EXPECT_NE(STEPREC.STPIDX, -5);  // settled: the phases outside were looked at
+}
+
+}  // namespace
+}  // namespace phasica::test
