@@ -97,3 +97,36 @@ fuzz: fuzz-packages
 	  $(FUZZ)/fuzz_$$form $(FUZZ)/corpus/$$form fuzz/$$form/corpus -max_total_time=$(FUZZ_SECONDS) \
 	    -timeout=5 -artifact_prefix=fuzz/$$form/crashes/ -print_final_stats=1 || exit 1; \
 	done
+
+# ---- Speed, apart from `make test`
+#
+#   make bench   times the workloads with Google Benchmark on the optimised build, and counts the
+#                instructions of each per equilibrium with callgrind, the set-up left out
+#
+# The workloads are those of bench/workloads.h on data/c-h-o.dat. Google Benchmark and valgrind are
+# installed from Debian's packages when missing.
+
+BENCH := build-bench
+BENCH_PACKAGES := libbenchmark-dev:/usr/include/benchmark/benchmark.h valgrind:/usr/bin/valgrind
+BENCH_MISSING = $(foreach p,$(BENCH_PACKAGES),$(if $(wildcard $(lastword $(subst :, ,$(p)))),,$(firstword $(subst :, ,$(p)))))
+
+.PHONY: bench bench-packages
+
+bench-packages: packages
+	@missing="$(strip $(BENCH_MISSING))"; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing $$missing"; \
+	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
+
+bench: bench-packages
+	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DPHASICA_BENCH=ON >/dev/null
+	cmake --build $(BENCH) -j $(JOBS) --target phasica_bench phasica_count
+	$(BENCH)/bench/phasica_bench
+	@for workload in gas graphite warm; do \
+	  valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file=$(BENCH)/callgrind.$$workload \
+	    $(BENCH)/bench/phasica_count $$workload 2>$(BENCH)/callgrind.$$workload.log | tee $(BENCH)/$$workload.txt; \
+	  points=$$(sed -n 's/^[a-z]*: \([0-9]*\) points.*/\1/p' $(BENCH)/$$workload.txt); \
+	  total=$$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' $(BENCH)/callgrind.$$workload.log); \
+	  echo "$$workload: $$((total / points)) instructions per equilibrium"; \
+	done
