@@ -249,7 +249,7 @@ bool resultIsFinite() {
     return false;
   if (!allOf(mixturePhases(), [](int p) { return std::isfinite(PHAMT[p]); })) return false;
   if (!allOf(upTo(NROW), [](int k) { return std::isfinite(PIVEC[k]); })) return false;
-  return finite(EXTPROP.reported) && finite(EXTPROP.equilibrium);
+  return finite(EXTPROP.reported) && finite(EXTPROP.equilibrium) && resultsAreFinite();
 }
 
 }  // namespace

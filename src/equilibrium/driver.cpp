@@ -13,6 +13,8 @@
 #include "frame/keywords.h"
 #include "frame/settings.h"
 #include "frame/units.h"
+#include "models/excess.h"
+#include "models/standard_state.h"
 #include "records/conditions.h"
 #include "records/engine.h"
 #include "records/equilibrium_state.h"
@@ -120,6 +122,25 @@ Status checkConditions() {
   return Status::ok;
 }
 
+/// Whether every phase that may take part has its models: a mixture's excess model, and the standard
+/// state of each constituent that is not eliminated. A calculation without them would be wrong (error
+/// 203 names the phase).
+Status checkModelsAreBuilt() {
+  for (const int p : mixturePhases()) {
+    const bool takesPart =
+        anyOf(PHRANGE[p].inUse(), [](int j) { return SPCHAR[j] != EntryStatus::eliminated; });
+    if (takesPart && !excessIsBuilt(PHEXCESS[p]))
+      return RAISEERR(PHASICA_NOT_IMPLEMENTED, PHNAME[p].spaced());
+  }
+  if (STDGIBBS(1, 1, NSPEC)) return Status::ok;
+  for (const int j : constituents()) {
+    if (SPCHAR[j] != EntryStatus::eliminated && !STDGIBBS(0, j, j)) {
+      return RAISEERR(PHASICA_NOT_IMPLEMENTED, PHNAME[phaseOf(j)].spaced());
+    }
+  }
+  return Status::ok;
+}
+
 /// The temperature and pressure at which each condition's material comes in.
 Status takeStreamStates() {
   for (const int i : INCOND.positions()) {
@@ -165,6 +186,7 @@ Status drive(CalculationMode mode, std::string_view text, int phaseIndex, int co
   }
   for (Condition& condition : INCOND) condition.converted = 0;
   if (CECTRL.mode == ConditionMode::streams && failed(takeStreamStates())) return Status::failed;
+  if (failed(checkModelsAreBuilt())) return Status::failed;
   if (listingMode(mode) && IOUNITS.list > 0 && !writeLine(IOUNITS.list, " ")) {
     return RAISEERR(PHASICA_CHANNEL_NOT_OPEN);
   }

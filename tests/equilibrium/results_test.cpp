@@ -403,7 +403,7 @@ TEST(EquilibriumResults, PhAndEhAreThoseOfTheHydrogenElectrode) {
         .mixtures = {{"GAS", "IDMX", {{"H2", {2, 0, 0}}, {"O2", {0, 2, 0}}}, {}},
                      {"WATER", "IDWZ", {{"H2O", {2, 1, 0}}, {"H+", {1, 0, -1}}, {"OH-", {1, 1, 1}}}, {}}},
         .compounds = {}});
-  const int water = 2, H2 = 1, Hplus = 4;
+  const int water = 2, H2 = 1, H2O = 3, Hplus = 4;
   for (const Term term : {Term::constant, Term::T, Term::TlnT, Term::T2, Term::inverseT}) IA.add(term);
   for (const int J : constituents()) give(J, gasData);
   HCOMP = 1;
@@ -414,7 +414,7 @@ TEST(EquilibriumResults, PhAndEhAreThoseOfTheHydrogenElectrode) {
   setConditions(T, P);
   static_cast<void>(STDGIBBS(0, 1, NSPEC));
   PHAMT[gasPhase] = 1, SPAMT[H2] = XFRAC[H2] = 1;
-  PHAMT[water] = 1, SPAMT[water + 1] = XFRAC[water + 1] = 1;
+  PHAMT[water] = 1, SPAMT[H2O] = XFRAC[H2O] = 1;
   // E = (RT/F) ln(a(H+)/f(H2)^1/2) against the standard hydrogen electrode, f(H2) = x(H2) P/bar.
   constexpr double F = 96485.309;  // C/mol
   struct Case {
