@@ -99,9 +99,9 @@ inline double GMTOL;    ///< tolerance of the passes
 inline int GMMODE;      ///< -1 while the assemblage is searched; 0 and above, the checks of the refinement
 inline int GMRESTART;   ///< 0 until the fixed-assemblage iteration ran; 1 after; 2 during the one restart
 inline bool ASMITSEEN;  ///< the fixed-assemblage iteration was reached in this minimisation
-/// The minimiser keeps the constituents that it revived at tiny amounts (the spec's condition mode
-/// raised by 2): while this holds, or while a search over pressure meets a volume, the thresholds of
-/// the passes and of the basis are `fineThreshold`.
+/// The minimiser keeps the constituents that it revived at tiny amounts: while this holds, or while a
+/// search over pressure meets a volume, the thresholds of the passes and of the basis are
+/// `fineThreshold`.
 inline bool FINEAMT;
 inline constexpr double fineThreshold = 1e-68;  ///< mol
 inline bool fineAmounts() { return FINEAMT || CECTRL.searchingPressure; }

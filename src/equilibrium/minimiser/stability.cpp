@@ -46,7 +46,7 @@ bool isAqueous(int phase) { return MODELCD[phase].aqueous(); }
 int solventOf(int phase) { return PHRANGE[phase].first; }
 bool entered(int phase) { return PHWST[phase] == WorkingStatus::entered; }
 
-/// The state of the scan over candidate phases of step 4.
+/// The state of the scan over the candidate phases on free rows.
 struct CandidateScan {
   int best = 0;                    ///< the phase that gave the lowest bound so far
   double lowest = notAvailable;    ///< that bound
