@@ -29,8 +29,26 @@ struct PreviousCalculation {
   double P;  ///< bar
   Goal goal;
   int targetPhase;
+  List<Condition, maxConditions> conditions;  ///< as it took them in
 };
+
 PreviousCalculation previous;
+
+/// Whether the conditions are those of the previous calculation, whatever T and P. A restart that
+/// starts from another material can keep a phase out that a fresh calculation finds (Pb-Sn at 401.54 K
+/// from a richer alloy loses its BCT_A5): it is calculated afresh.
+bool sameConditionsAsBefore() {
+  if (INCOND.size() != previous.conditions.size()) return false;
+  for (const int k : INCOND.positions()) {
+    const Condition& now = INCOND[k];
+    const Condition& then = previous.conditions[k];
+    if (now.name != then.name || now.kind != then.kind || now.stream != then.stream ||
+        now.working != then.working) {
+      return false;
+    }
+  }
+  return true;
+}
 
 // ---- When a restart must calculate afresh
 
@@ -110,6 +128,7 @@ bool restartMustBeFresh() {
     return true;
   }
   if (moved && hasPolymorphs()) return true;
+  if (!sameConditionsAsBefore()) return true;
   return presentComponentsChange();
 }
 
@@ -277,7 +296,8 @@ void EQCALC(CalculationMode mode, int /*channel: the listing comes with the list
               .T = CECTRL.T,
               .P = CECTRL.P,
               .goal = CECTRL.target.goal,
-              .targetPhase = CECTRL.target.phase};
+              .targetPhase = CECTRL.target.phase,
+              .conditions = INCOND};
 }
 
 int ASMDIFF(const PhaseSet& first, const PhaseSet& second) {

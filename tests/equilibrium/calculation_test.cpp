@@ -282,6 +282,25 @@ TEST(Polymorphs, TQCENMeltsWhatTQCEMelts) {
   EXPECT_EQ(restarted, fresh);
 }
 
+TEST(Restarts, TQCENFromAnotherAlloyFindsThePhasesThatTQCEFinds) {
+  // At 401.54 K Pb with 16.5 % Sn holds 1 % of BCT_A5 beside FCC_A1 (the reference table of pb-sn);
+  // started from an alloy with more tin, a restart lost the BCT_A5.
+  loadQuietly("data/pb-sn.dat");
+  setc("T", 0, 0, 401.54);
+  setc("IA", 0, 1, 0.4644);
+  setc("IA", 0, 2, 0.5356);
+  ASSERT_EQ(ce(" "), 0);
+  setc("IA", 0, 1, 0.83504);
+  setc("IA", 0, 2, 0.16496);
+  ASSERT_EQ(cen(), 0);
+  std::vector<double> restarted(3), fresh(3);
+  require(QXTQGETR, "A", int32_t{-1}, int32_t{0}, restarted.data());
+  ASSERT_EQ(ce(" "), 0);
+  require(QXTQGETR, "A", int32_t{-1}, int32_t{0}, fresh.data());
+  EXPECT_NEAR(fresh[2], 0.01134022164, 1e-8) << "BCT_A5";
+  for (std::size_t i = 0; i < fresh.size(); ++i) EXPECT_NEAR(restarted[i], fresh[i], 1e-12) << i;
+}
+
 TEST(Assemblages, TwoSidesOfABoundaryDifferByOnePhaseOrExchangeLikePhases) {
   loadQuietly();
   ROWFIRST = 1;  // the rows C, H and O as they stand
