@@ -30,13 +30,6 @@ constexpr int mixture = 2;  ///< the one mixture of these systems, behind an emp
 using Row = std::array<double, 3>;
 
 /// Components A, B and C, no gas, one mixture and the compounds.
-SmallSystem oneMixture(SmallPhase phase, std::vector<SmallConstituent> compounds = {}) {
-  return {.components = {"A", "B", "C"},
-          .masses = {10, 20, 30},
-          .mixtures = {{"GAS", "IDMX", {}, {}}, std::move(phase)},
-          .compounds = std::move(compounds)};
-}
-
 /// Site numbers as a read leaves them: normalised to the sum 1, with the factor that did it, unless
 /// the model is magnetic.
 void giveSites(int p, const std::vector<double>& sites) {

@@ -24,20 +24,11 @@
 #include "records/system.h"
 #include "support/host.h"
 #include "support/model_conditions.h"
+#include "support/polynomial.h"
 #include "support/small_system.h"
 
 namespace phasica::test {
 namespace {
-
-/// G = a + b T + c T ln T + d T^2 + e/T, J/mol, and its properties.
-struct Polynomial {
-  double a, b, c, d, e;
-
-  double G(double T) const { return a + b * T + c * T * std::log(T) + d * T * T + e / T; }
-  double H(double T) const { return a - c * T - d * T * T + 2 * e / T; }
-  double S(double T) const { return -(b + c * (std::log(T) + 1) + 2 * d * T - e / (T * T)); }
-  double Cp(double T) const { return -c - 2 * d * T - 2 * e / (T * T); }
-};
 
 const Polynomial gasData{-8367.34, 143.675547, -26.1849782, 0.0004858, 78950.0};
 const Polynomial aData{-11276.24, 223.02695, -38.5844296, 0.018531982, 74092.0};

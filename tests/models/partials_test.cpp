@@ -26,13 +26,6 @@ namespace {
 constexpr int p = 2;  ///< the one mixture, behind an empty gas slot
 using Values = std::vector<double>;
 
-SmallSystem oneMixture(SmallPhase phase) {
-  return {.components = {"A", "B", "C"},
-          .masses = {10, 20, 30},
-          .mixtures = {{"GAS", "IDMX", {}, {}}, phase},
-          .compounds = {}};
-}
-
 Range group() { return PHRANGE[p].unmarked(); }
 int position(int J) { return J - PHRANGE[p].offset(); }
 

@@ -21,25 +21,11 @@
 #include "records/system.h"
 #include "support/host.h"
 #include "support/model_conditions.h"
+#include "support/polynomial.h"
 #include "support/small_system.h"
 
 namespace phasica::test {
 namespace {
-
-/// G = a + b T + c T ln T + d T^2 + e/T, J/mol, and its properties.
-struct Polynomial {
-  double a, b, c, d, e;
-
-  double G(double T) const { return a + b * T + c * T * std::log(T) + d * T * T + e / T; }
-  double H(double T) const { return a - c * T - d * T * T + 2 * e / T; }
-  double S(double T) const { return -(b + c * (std::log(T) + 1) + 2 * d * T - e / (T * T)); }
-  double Cp(double T) const { return -c - 2 * d * T - 2 * e / (T * T); }
-  /// Divided by RT, as the driver gives them.
-  Properties overRT(double T) const {
-    const double RT = R * T;
-    return {.Cp = Cp(T) / RT, .H = H(T) / RT, .S = S(T) / RT, .G = G(T) / RT, .V = 0};
-  }
-};
 
 // The phases and constituents of the system below.
 constexpr int liquid = 2;

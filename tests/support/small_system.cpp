@@ -1,6 +1,8 @@
 // The small system of the tests, written into the records as the reader and its post-processing would.
 #include "support/small_system.h"
 
+#include <utility>
+
 #include "frame/settings.h"
 #include "frame/units.h"
 #include "records/conditions.h"
@@ -145,6 +147,13 @@ void load(const SmallSystem& system) {
   static_cast<void>(UNITSET());  // the masses are positive
   APISTATE.APISTAT = LibraryState::loaded;
   PREVCALC = false;
+}
+
+SmallSystem oneMixture(SmallPhase phase, std::vector<SmallConstituent> compounds) {
+  return {.components = {"A", "B", "C"},
+          .masses = {10, 20, 30},
+          .mixtures = {{"GAS", "IDMX", {}, {}}, std::move(phase)},
+          .compounds = std::move(compounds)};
 }
 
 }  // namespace phasica::test

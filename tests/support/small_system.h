@@ -49,6 +49,10 @@ SmallSystem smallSystem();
 /// The same without gas constituents: the caller's phase 1 is LIQUID#1.
 SmallSystem smallSystemWithoutGas();
 
+/// Components A, B and C (10, 20 and 30 g/mol), an empty gas slot, one mixture (the library's phase 2)
+/// and the compounds.
+SmallSystem oneMixture(SmallPhase phase, std::vector<SmallConstituent> compounds = {});
+
 /// Fills the records with the system and puts the library in the state of a successful read. The
 /// library must have been started; its units are kept.
 void load(const SmallSystem& system);
