@@ -175,10 +175,13 @@ bool sumsAlike(double ownSum, double copySum) {
   return std::abs(ownSum - copySum) < sameSumShare * std::abs(copySum) && sameSide;
 }
 
+/// The activity of a copy as a phase: 1 when it is present, whatever its last test left.
+double stabilitySum(int copy) { return PHAMT[copy] > 0 ? 1.0 : PHSSUM[copy]; }
+
 /// The first copy that the trial composition of the phase has run onto, or 0.
 int copyReached(int p) {
   for (const int C : GAPCOPY[p]) {
-    if (GSSTATE.GSRESTART != 0 && !sumsAlike(PHSSUM[p], PHSSUM[C])) continue;
+    if (GSSTATE.GSRESTART != 0 && !sumsAlike(PHSSUM[p], stabilitySum(C))) continue;
     if (NEQSL(p) > 0) SUBLORD(p, SublatticeOrder::residualsAndTrials);
     if (fractionsAgree(p, C, reachedTolerance)) return C;
   }

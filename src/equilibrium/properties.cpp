@@ -34,6 +34,22 @@ void evaluate(PropertyMode mode, int first, int last, PhaseEvaluation evaluation
   static_cast<void>(PROPDRV(mode, first, last, evaluation));
 }
 
+/// The properties of the assemblage's mixtures. Their heat capacity follows the equilibrium between
+/// them, which shifts with T; H, S and V are those of each phase at its composition. Taken along the
+/// shifting equilibrium too, they would be the same but for the curvature of that path, which the
+/// differences over 0.1 K turn into errors of some 1e-5 of H in a two-phase field.
+void assemblageProperties() {
+  evaluate(PropertyMode::assemblage, 1, NSPEC, PhaseEvaluation::internalEquilibrium);
+  static PerName<double> equilibriumCp;
+  for (const int p : ASMWORK.ASMPHL) {
+    for (const int J : PHRANGE[p].all()) equilibriumCp[J] = PROPVEC[J].Cp;
+  }
+  evaluate(PropertyMode::assemblage, 1, NSPEC, PhaseEvaluation::atComposition);
+  for (const int p : ASMWORK.ASMPHL) {
+    for (const int J : PHRANGE[p].all()) PROPVEC[J].Cp = equilibriumCp[J];
+  }
+}
+
 void addTo(Properties& sum, double factor, const Properties& molar) { sum += factor * molar; }
 
 /// T, P, RT and the reference state, to be put back after evaluations at other states.
@@ -79,7 +95,7 @@ void EQEXTPR(int first, int last) {
   const Range summed{first, last};
   Properties sum{};
   if (!mixtureConstituents().empty()) {
-    evaluate(PropertyMode::assemblage, 1, NSPEC, PhaseEvaluation::internalEquilibrium);
+    assemblageProperties();
     for (const int p : mixturePhases()) {
       const PhaseRange& range = PHRANGE[p];
       const bool pairModel = MODELCD[p].is("QUAS") && PHSSUM[p] > 0;

@@ -42,7 +42,7 @@ constexpr double dm3PerJoulePerBar = 0.01;  ///< 1 J/bar is 0.01 dm3
 
 constexpr int maxPasses = 1000;
 constexpr double trackedCorrection = 1e-7;  ///< smaller relative corrections are neither limited nor tracked
-constexpr double convergedChange = 1e-7;    ///< every amount has changed by less than this, relatively
+constexpr double convergedChange = 1e-12;   ///< every amount has changed by less than this, relatively
 constexpr double largestStepRatio = 32;
 
 /// A phase of the evaluated set, and the constituents of it that are evaluated.
@@ -325,7 +325,9 @@ bool PHASEVAL(PropertyMode mode, PhaseEvaluation evaluation) {
   const bool internal = evaluation == PhaseEvaluation::internalEquilibrium;
   // A phase on its own is evaluated with the ideal terms, not in the engine's mode, in which the pair
   // models rewrite its fractions.
-  const int m = internal && mode != PropertyMode::assemblage ? 2 : static_cast<int>(evaluation);
+  const int m = evaluation == PhaseEvaluation::atComposition   ? 3
+                : internal && mode != PropertyMode::assemblage ? 2
+                                                               : static_cast<int>(evaluation);
   const bool complete = evaluateStandardStates(m);
   const SetEntry& lead = PHSET.entries[1];
   if (m == 0 || !isMixture(lead.group)) {

@@ -22,6 +22,7 @@ enum class PhaseEvaluation {
   withoutIdeal = 1,         ///< the solution model without the ideal mixing terms
   withIdeal = 2,            ///< with them
   internalEquilibrium = 3,  ///< at the internal equilibrium of the set at its bulk composition
+  atComposition = 4,        ///< as the engine evaluates (the pair models convert), at fixed fractions
 };
 
 /// Fills PROPVEC with Cp/RT (Cp/R over T, 1/K), H/RT, S/RT (S/R over T, 1/K), G/RT and V/RT (V in dm3

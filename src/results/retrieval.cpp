@@ -11,6 +11,7 @@
 #include "frame/keywords.h"
 #include "frame/lookup.h"
 #include "frame/units.h"
+#include "models/magnetic.h"
 #include "phasica.h"
 #include "records/conditions.h"
 #include "records/equilibrium_state.h"
@@ -110,6 +111,14 @@ struct ComponentPotentials {
 /// The equations are consistent when each holds to this, over RT: a converged equilibrium meets it.
 constexpr double consistentResidual = 1e-5;
 
+/// G/RT of the state against which the activity of constituent j is taken: its standard state, with
+/// the magnetic term of its own added for an unmarked constituent of a magnetic phase.
+double activityReference(int j) {
+  const int p = SPPHASE[j];
+  if (!isMixture(p) || !MODELCD[p].magnetic() || !PHRANGE[p].unmarked().contains(j)) return GRT[j];
+  return GRT[j] + MAGNET(p, j).G;
+}
+
 std::optional<ComponentPotentials> COMPPOT() {
   BASMTX system{};
   struct Row {
@@ -119,7 +128,7 @@ std::optional<ComponentPotentials> COMPPOT() {
   List<Row, eliminationSize> rows;
   for (const int j : constituents()) {
     if (!(ACTIV[j] > 0) || LNACT[j] <= logFloor || rows.size() == eliminationSize) continue;
-    rows.add({j, GRT[j] + LNACT[j]});
+    rows.add({j, activityReference(j) + LNACT[j]});
   }
   const int n = rows.size();
   for (const int r : upTo(n)) {
