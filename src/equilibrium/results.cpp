@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/numeric.h"
+#include "base/sort.h"
 #include "models/magnetic.h"
 #include "models/property_driver.h"
 #include "records/bonds.h"
@@ -323,10 +324,14 @@ bool resultsAreFinite() {
 void PHCOMPC(int phase) {
   const Range range = PHRANGE[phase].all();
   // From the smallest fraction to the largest, so that small contributions are not lost in the sum.
+  Array<double, maxConstituents> keys;
   Array<int, maxConstituents> order;
   int n = 0;
-  for (const int J : range) order[++n] = J;
-  std::stable_sort(order.begin(), order.begin() + n, [](int a, int b) { return XFRAC[a] > XFRAC[b]; });
+  for (const int J : range) {
+    order[++n] = J;
+    keys[n] = XFRAC[J];
+  }
+  SORTDESC(upTo(n), keys, order, SortStart::asTheyAre);
   PerComponent<double>& composition = PHRES[phase].composition;
   composition = {};
   PerComponent<double> c{};
