@@ -9,7 +9,6 @@
 #include "equilibrium/support.h"
 
 #include <cmath>
-#include <utility>
 
 #include "base/elimination.h"
 #include "base/numeric.h"
@@ -139,11 +138,6 @@ constexpr double marginalStability = 1e-7;
 
 bool marginal(double stability) { return -marginalStability <= stability && stability < marginalStability; }
 
-void exchangeCopies(int p, int q) {
-  PHSWAP(p, q);
-  std::swap(PHSTAB[p], PHSTAB[q]);
-}
-
 /// Two absent copies that are both on the tangent plane: the one richer in p's first constituent of
 /// non-zero fraction comes first.
 bool richerLater(int p, int q) {
@@ -269,7 +263,8 @@ void GAPORD() {
   }
   for (const int p : mixturePhases()) {
     for (const int q : GAPCOPY[p]) {
-      if (q < p && laterComesFirst(p, q)) exchangeCopies(p, q);
+      // The exchange carries the stability values with the rest of the copies' data.
+      if (q < p && laterComesFirst(p, q)) PHSWAP(p, q);
     }
   }
   for (const int p : mixturePhases()) PHSSUM[p] = PHSSUMSV[p];

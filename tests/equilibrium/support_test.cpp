@@ -1,6 +1,7 @@
 // The steps around a minimisation, on a small system whose records are set by hand as the equilibrium
 // routine leaves them: rows that cannot be balanced, dormant and active constituents, the amounts and
-// potentials of a basis, and what clearing the results leaves.
+// potentials of a basis, the order of gap copies, and what clearing the results leaves, after a
+// minimisation, a failure and a read.
 #include "equilibrium/support.h"
 
 #include <gmock/gmock.h>
@@ -211,6 +212,73 @@ TEST_F(Support, AnActivityConditionOnAGasFixesItsRowAtItsPartialPressure) {
   EXPECT_EQ(XFRAC[liqAB], 1);
 }
 
+// ---- Order of gap copies: the small system's LIQUID#1 (phase 2) and its copy LIQUID#2 (phase 3)
+
+/// What decides the order of one copy, and what has to move with it.
+struct CopyState {
+  double amount;
+  double sum;        ///< the stability sum
+  double stability;  ///< PHSTAB
+  double firstX;     ///< the fraction of the first constituent; the second takes the rest
+  WorkingStatus status;
+};
+
+void setCopyState(int p, const CopyState& c) {
+  PHAMT[p] = c.amount;
+  PHSSUM[p] = c.sum;
+  PHSTAB[p] = c.stability;
+  PHWST[p] = c.status;
+  XFRAC[PHRANGE[p].first] = c.firstX;
+  XFRAC[PHRANGE[p].first + 1] = 1 - c.firstX;
+}
+
+void expectCopyState(int p, const CopyState& c) {
+  EXPECT_EQ(PHAMT[p], c.amount) << "phase " << p;
+  EXPECT_EQ(PHSSUM[p], c.sum) << "phase " << p;
+  EXPECT_EQ(PHSTAB[p], c.stability) << "phase " << p;
+  EXPECT_EQ(XFRAC[PHRANGE[p].first], c.firstX) << "phase " << p;
+}
+
+TEST(GapOrder, TheCopyThatComesFirstTakesTheLowerNumberWithAllItsValues) {
+  constexpr WorkingStatus entered = WorkingStatus::entered, active = WorkingStatus::active;
+  struct Case {
+    std::string_view claim;
+    CopyState lower, higher;
+    bool exchanged;
+  };
+  const Case cases[] = {
+      {"the present copy before the absent one",
+       {0, 0.8, std::log(0.8), 0.2, entered},
+       {1.5, 1, 0, 0.7, entered},
+       true},
+      {"the larger amount stays first", {2, 1, 0, 0.2, entered}, {1, 1, 0, 0.7, entered}, false},
+      {"absent, both on the tangent plane: the richer in the first constituent first, whatever the sums",
+       {0, 1 + 5e-8, 5e-8, 0.2, entered},
+       {0, 1 - 5e-8, -5e-8, 0.7, entered},
+       true},
+      {"absent, on the tangent plane, but of other statuses: the larger sum first",
+       {0, 1 + 5e-8, 5e-8, 0.2, entered},
+       {0, 1 - 5e-8, -5e-8, 0.7, active},
+       false},
+      {"absent, off the tangent plane: the larger sum first",
+       {0, 0.5, std::log(0.5), 0.7, entered},
+       {0, 0.9, std::log(0.9), 0.2, entered},
+       true},
+  };
+  constexpr int lower = 2, higher = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.claim);
+    startLibrary();
+    load(smallSystem());
+    ASSERT_EQ(GAPCOPY[higher][1], lower);
+    setCopyState(lower, c.lower);
+    setCopyState(higher, c.higher);
+    GAPORD();
+    expectCopyState(lower, c.exchanged ? c.higher : c.lower);
+    expectCopyState(higher, c.exchanged ? c.lower : c.higher);
+  }
+}
+
 // ---- Clearing
 
 void fillResults() {
@@ -274,6 +342,35 @@ TEST(ClearingResults, AReadLeavesNothingOfThePreviousSystemsEquilibrium) {
   require(QXTQGETR, "A", -1, 0, &amounts[0]);
   EXPECT_THAT(amounts, testing::Each(0.0));
   EXPECT_EQ(EXTPROP.reported.G, 0);
+}
+
+TEST(ClearingResults, AFailedCalculationLeavesNoEarlierAnswerToRead) {
+  // c-h-o.dat: the gas (phase 1) holds H2 = 17 and O2 = 19.
+  loadSystem("data/c-h-o.dat");
+  require(QXTQCIO, "ERROR", int32_t{0});
+  int32_t numcon = 0;
+  const double noValues[2] = {0, 0};
+  require(QXTQSETC, "T", int32_t{0}, int32_t{0}, 1000.0, &numcon);
+  require(QXTQSETC, "IA", int32_t{1}, int32_t{17}, 2.0, &numcon);
+  require(QXTQSETC, "IA", int32_t{1}, int32_t{19}, 1.0, &numcon);
+  require(QXTQCE, " ", int32_t{0}, int32_t{0}, noValues);
+  const auto read = [](std::string_view option, int32_t phase) {
+    std::vector<double> values(3, -1);
+    require(QXTQGETR, option, phase, int32_t{0}, values.data());
+    return values;
+  };
+  ASSERT_NE(read("G", 0)[0], 0);
+  ASSERT_NE(read("VT", 0)[0], 0);
+  ASSERT_NE(read("A", -1)[0], 0);
+  std::vector<double> composition(3, -1);
+  ASSERT_EQ(call(QXTQGETR, "XP", int32_t{1}, int32_t{-1}, composition.data()), 0);
+
+  require(QXTQSETC, "VT", int32_t{0}, int32_t{0}, -1.0, &numcon);
+  ASSERT_EQ(call(QXTQCE, " ", int32_t{0}, int32_t{0}, noValues), 706);
+  EXPECT_EQ(read("G", 0)[0], 0);
+  EXPECT_EQ(read("VT", 0)[0], 0);
+  EXPECT_THAT(read("A", -1), testing::Each(0.0));
+  EXPECT_NE(call(QXTQGETR, "XP", int32_t{1}, int32_t{-1}, composition.data()), 0);
 }
 
 }  // namespace
