@@ -281,30 +281,62 @@ TEST_F(AssemblageCodes, StepTwoNeverListsTheGas) {
 }
 
 TEST_F(AssemblageCodes, ARowThatNoMemberFormsIsCompleted) {
-  BAMT[1] = 1;
-  BAMT[2] = 1;
-  PHWST[gas] = WorkingStatus::dormant;
-  // Fe(s) alone (bit 6) cannot form O: the first mixture that can, LIQUID#1, joins it, and the
-  // enumeration goes on from the subset that it makes.
-  SUBSTEP = 2;
-  SUBSETCD = 32 - SUBSTEP;
-  setTried({{}});
-  ASMENUM();
-  EXPECT_EQ(SUBSETCD, 34);
-  EXPECT_EQ(TRIED.back(), (AssemblageCode{34, 0}));
-  EXPECT_THAT(items(ASMWORK.ASMPHL), ElementsAre(liquid));
-  EXPECT_THAT(items(ASMWORK.ASMSPL), ElementsAre(ironS));
-  // With SUBSTEP 1 such a subset is not its code's: 33 follows, the gas forming O.
+  // A subset is not the last assemblage: the free rows of the last basis do not matter.
+  for (const bool staleFreeRows : {false, true}) {
+    SCOPED_TRACE(staleFreeRows);
+    resetEngine();
+    SPFREE.fill(staleFreeRows);
+    BAMT[1] = 1;
+    BAMT[2] = 1;
+    PHWST[gas] = WorkingStatus::dormant;
+    SPSTART[FeO] = 0.5;
+    // Fe(s) alone (bit 6) cannot form O: the first mixture that can, LIQUID#1, joins it from its start
+    // composition, and the enumeration goes on from the subset that it makes.
+    SUBSTEP = 2;
+    SUBSETCD = 32 - SUBSTEP;
+    setTried({{}});
+    ASMENUM();
+    EXPECT_EQ(SUBSETCD, 34);
+    EXPECT_EQ(TRIED.back(), (AssemblageCode{34, 0}));
+    EXPECT_THAT(items(ASMWORK.ASMPHL), ElementsAre(liquid));
+    EXPECT_THAT(items(ASMWORK.ASMSPL), ElementsAre(ironS));
+    EXPECT_DOUBLE_EQ(PHAMT[liquid], 0.5);
+    // With SUBSTEP 1 such a subset is not its code's: 33 follows, the gas forming O.
+    resetEngine();
+    SPFREE.fill(staleFreeRows);
+    BAMT[1] = 1;
+    BAMT[2] = 1;
+    SUBSTEP = 1;
+    SUBSETCD = 31;
+    setTried({{}});
+    ASMENUM();
+    EXPECT_EQ(SUBSETCD, 33);
+    EXPECT_THAT(items(ASMWORK.ASMPHL), ElementsAre(gas));
+    EXPECT_THAT(items(ASMWORK.ASMSPL), ElementsAre(ironS));
+  }
+}
+
+TEST(AssemblageEnumeration, ASpeciesThatTheModelGeneratesCompletesNoSubset) {
+  // M holds A and B, and generates a species that holds C; the compounds are A(s) and C(s).
+  startLibrary();
+  load(oneMixture({.name = "M",
+                   .model = "IDMX",
+                   .constituents = {{"A", {1, 0, 0}}, {"B", {0, 1, 0}}},
+                   .sublattices = {},
+                   .generated = 1},
+                  {{"A(s)", {1, 0, 0}}, {"C(s)", {0, 0, 1}}}));
+  constexpr int M = 2, generatedC = 3, solidC = 5;
   resetEngine();
-  BAMT[1] = 1;
-  BAMT[2] = 1;
-  SUBSTEP = 1;
-  SUBSETCD = 31;
-  setTried({{}});
+  STOICH[generatedC][3] = 1;
+  NROW = 3;
+  BAMT[1] = BAMT[3] = 1;
+  TRIED.add({});
+  // M alone (code 2) needs C(s) for row C, which lies above it: the enumeration goes on from C(s)
+  // (code 8), which needs M for row A.
   ASMENUM();
-  EXPECT_EQ(SUBSETCD, 33);
-  EXPECT_THAT(items(ASMWORK.ASMPHL), ElementsAre(gas));
-  EXPECT_THAT(items(ASMWORK.ASMSPL), ElementsAre(ironS));
+  EXPECT_EQ(TRIED.back(), (AssemblageCode{POW2(M) + POW2(STOBIT[solidC]), 0}));
+  EXPECT_THAT(items(ASMWORK.ASMPHL), ElementsAre(M));
+  EXPECT_THAT(items(ASMWORK.ASMSPL), ElementsAre(solidC));
 }
 
 TEST_F(AssemblageCodes, TheGasStaysUnderAGivenVolume) {
@@ -330,24 +362,42 @@ TEST_F(AssemblageCodes, TheGasStaysUnderAGivenVolume) {
 }
 
 TEST_F(AssemblageCodes, NothingIsDroppedThatLeavesARowUnformed) {
-  // The gas forms only O (O2), SPINEL only Fe (Fe+2:Va); with the gas's Fe entered too, SPINEL can go.
-  for (const bool gasFormsIron : {false, true}) {
-    SCOPED_TRACE(gasFormsIron);
+  // The gas forms O with O2, the other phase Fe and maybe O with its one entered constituent; the gas,
+  // of the higher molar G, is looked at first. What forms a row is an entered constituent of a
+  // regular kind, whether the last basis left it on a free row or not.
+  struct Case {
+    int other;           // the other phase of the assemblage
+    int carrier;         // its only entered constituent
+    bool gasFormsIron;   // the gas's Fe is entered
+    bool ironOnFreeRow;  // and the last basis left it on a free row
+    int dropped;         // 0: none
+  };
+  constexpr int Fe2O3 = 6;  // marked +
+  const Case cases[] = {
+      {spinel, FeVa, false, false, 0},  // without the gas's Fe, SPINEL cannot go either
+      {spinel, FeVa, true, false, spinel},
+      {spinel, FeVa, true, true, spinel},
+      {liquid, Fe2O3, true, false, liquid},  // the marked Fe2O3 does not keep O formed without the gas
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
     resetEngine();
-    for (const int j : {2, gasFe, 10, 11, 13}) SPWST[j] = WorkingStatus::dormant;
-    if (gasFormsIron) SPWST[gasFe] = WorkingStatus::entered;
+    for (const int j : constituents()) SPWST[j] = WorkingStatus::dormant;
+    SPWST[O2] = SPWST[c.carrier] = WorkingStatus::entered;
+    if (c.gasFormsIron) SPWST[gasFe] = WorkingStatus::entered;
+    SPFREE[gasFe] = c.ironOnFreeRow;
     ASMWORK.ASMPHL.add(gas);
-    ASMWORK.ASMPHL.add(spinel);
+    ASMWORK.ASMPHL.add(c.other);
     ASMWORK.ASMRANK = 2;
     BAMT[1] = BAMT[2] = 1;
-    PHAMT[gas] = PHAMT[spinel] = 1;
-    XFRAC[O2] = XFRAC[FeVa] = 1;
+    PHAMT[gas] = PHAMT[c.other] = 1;
+    XFRAC[O2] = XFRAC[c.carrier] = 1;
     MURT[O2] = -1;
-    MURT[FeVa] = -2;
-    setTried({{9, 0}});
-    EXPECT_EQ(ASMDROP(0), gasFormsIron ? Dropped::mixture : Dropped::nothing);
-    EXPECT_EQ(PHAMT[gas], 1);
-    EXPECT_EQ(PHAMT[spinel], gasFormsIron ? 0 : 1);
+    MURT[c.carrier] = -2;
+    setTried({{POW2(gas) + POW2(c.other), 0}});
+    EXPECT_EQ(ASMDROP(0), c.dropped != 0 ? Dropped::mixture : Dropped::nothing);
+    EXPECT_EQ(PHAMT[gas], c.dropped == gas ? 0 : 1);
+    EXPECT_EQ(PHAMT[c.other], c.dropped == c.other ? 0 : 1);
   }
 }
 

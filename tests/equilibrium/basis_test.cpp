@@ -127,6 +127,36 @@ TEST_F(Basis, AComponentThatTheAssemblageLacksMovesLastAndDemotesItsConstituents
   EXPECT_DOUBLE_EQ(XFRAC[liqA], 0.3);
 }
 
+// LIQ alone holds A, with no C and no B in the system. Row C goes; then row B, which LIQ's B touches,
+// costs a phase of the phase rule unless another phase touches it too. SOL, the phase to form, does
+// with BC when that is active, though the removal of C has just left BC on a free row; a dormant BC
+// does not count.
+TEST_F(Basis, AZeroRowThatOnlyOnePhaseTouchesCostsAPhase) {
+  struct Case {
+    WorkingStatus BC;
+    int phaseRule;
+  };
+  for (const auto& [BC, phaseRule] : {Case{WorkingStatus::active, 2}, Case{WorkingStatus::dormant, 1}}) {
+    SCOPED_TRACE(static_cast<int>(BC));
+    SetUp();
+    CECTRL.target.goal = Goal::formation;
+    CECTRL.target.phase = SOL;
+    SPWST[solBC] = BC;
+    SPWST[solB] = WorkingStatus::dormant;
+    ASMWORK.ASMPHL.add(LIQ);
+    SPAMT[liqA] = 1;
+    PHAMT[LIQ] = 1;
+    setRowAmounts({0, 1, 0});
+
+    ASSERT_TRUE(BASRED(false));
+
+    EXPECT_THAT(amounts(), ElementsAre(0, 1, 0));  // the rows are now B, A, C
+    EXPECT_EQ(ASMWORK.ASMRANK, 2);
+    EXPECT_TRUE(SPFREE[solBC]);
+    EXPECT_EQ(PHRULE, phaseRule);
+  }
+}
+
 TEST_F(Basis, AnAmountWithNoMemberOfTheRightSignCannotBeSetUp) {
   ASMWORK.ASMPHL.add(LIQ);
   SPAMT[liqA] = 0.3, SPAMT[liqB] = 0.7;

@@ -48,10 +48,9 @@ int compoundWithBit(int bit) {
   return firstOf(compounds(), [&](int c) { return STOBIT[c] == bit; });
 }
 
-/// The constituent may have an amount in the assemblage: entered, and on no row left free.
-bool takesAmount(int constituent) {
-  return SPWST[constituent] == WorkingStatus::entered && !SPFREE[constituent];
-}
+/// The constituent may have an amount in an assemblage. Whether the last basis left it on a free row
+/// does not matter: the assemblage looked at is another one, whose basis is yet to be formed.
+bool takesAmount(int constituent) { return SPWST[constituent] == WorkingStatus::entered; }
 
 /// The name's coefficient in the row has the sign of the row's amount: an amount of it can form the row.
 bool formsRow(int name, int row) {
@@ -186,14 +185,15 @@ DropChoice bestToDrop(const PhaseSet& rejected, int entered) {
   return choice;
 }
 
-/// Whether a row with an amount would be left that no other member of the assemblage forms.
+/// Whether a row with an amount would be left that no other member of the assemblage forms. Of a
+/// mixture only the unmarked constituents count here.
 bool leavesRowUnformed(int phase) {
   const int leaving = isMixture(phase) ? 0 : compoundOfPhase(phase);
   for (const int k : Range{ROWFIRST, ASMWORK.ASMRANK}) {
     if (BAMT[k] == 0) continue;
     const bool formed = anyOf(ASMWORK.ASMPHL,
                               [&](int p) {
-                                return p != phase && anyOf(PHRANGE[p].inUse(), [&](int j) {
+                                return p != phase && anyOf(PHRANGE[p].unmarked(), [&](int j) {
                                          return takesAmount(j) && formsRow(j, k);
                                        });
                               }) ||
@@ -277,10 +277,12 @@ bool listSubset(int32_t end) {
   return true;
 }
 
+/// Of a mixture, the constituents with records of their own count here, the marked ones too; the
+/// species that its model generates do not.
 bool formedByMembers(int row) {
   return anyOf(ASMWORK.ASMPHL,
                [&](int p) {
-                 return anyOf(PHRANGE[p].all(), [&](int j) { return takesAmount(j) && formsRow(j, row); });
+                 return anyOf(PHRANGE[p].inUse(), [&](int j) { return takesAmount(j) && formsRow(j, row); });
                }) ||
          anyOf(ASMWORK.ASMSPL, [&](int c) { return takesAmount(c) && formsRow(c, row); });
 }
@@ -290,7 +292,7 @@ bool formedByMembers(int row) {
 int phaseFormingRow(int row) {
   const int mixture = firstOf(Range{2, NSOL}, [&](int p) {
     return PHWST[p] == WorkingStatus::entered && !ASMWORK.ASMPHL.contains(p) &&
-           anyOf(PHRANGE[p].all(), [&](int j) { return takesAmount(j) && formsRow(j, row); });
+           anyOf(PHRANGE[p].inUse(), [&](int j) { return takesAmount(j) && formsRow(j, row); });
   });
   if (mixture != 0) return mixture;
   if (STOSWEEP() < SYSDIM.firstCompound) return 0;

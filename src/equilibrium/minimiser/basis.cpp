@@ -114,10 +114,9 @@ ZeroRow classifyZeroRow(int k) {
   }
   t = s;
   if (const int target = formingMixture(); target != 0) {
+    // Its active constituents count, on a free row or not.
     for (const int j : PHRANGE[target].all()) {
-      const bool dormantFree = SPWST[j] == WorkingStatus::dormant && SPFREE[j];
-      const bool activeCarried = SPWST[j] == WorkingStatus::active && !SPFREE[j];
-      if ((dormantFree || activeCarried) && STOICH[j][k] != 0) ++t, collect(j);
+      if (SPWST[j] == WorkingStatus::active && STOICH[j][k] != 0) ++t, collect(j);
     }
   }
   u = t + countOf(ASMWORK.ASMSPL, [&](int j) { return STOICH[j][k] != 0; });
