@@ -67,23 +67,27 @@ double formulaUnitsPerModelUnit(int name) {
 }
 
 bool convertConditions(Start& start) {
-  int potentials = 0;
-  for (Condition& condition : INCOND) {
-    if (condition.isAmount()) {
-      condition.converted = condition.working / formulaUnitsPerModelUnit(condition.name);
-      if (condition.converted != 0 && std::abs(condition.converted) < negligibleAmount) {
-        condition.working = condition.converted = 0;
-      }
-    } else {
-      ++potentials;
-      condition.converted = potentialTerm(condition);
-    }
-  }
-  // Each potential fixes one row, and one row at least must stay for the amounts.
-  if (potentials >= NEL) {
+  // A value that the caller could store may still leave the range of doubles on its way to the model's
+  // unit, or to a potential over RT: such input has no equilibrium.
+  const auto noEquilibrium = [] {
     ENGSTAT = EngineStatus::impossibleInput;
     return false;
+  };
+  int potentials = 0;
+  for (Condition& condition : INCOND) {
+    double converted = 0;
+    if (condition.isAmount()) {
+      converted = condition.working / formulaUnitsPerModelUnit(condition.name);
+      if (converted != 0 && std::abs(converted) < negligibleAmount) converted = condition.working = 0;
+    } else {
+      ++potentials;
+      converted = potentialTerm(condition);
+    }
+    if (!std::isfinite(converted)) return noEquilibrium();
+    condition.converted = converted;
   }
+  // Each potential fixes one row, and one row at least must stay for the amounts.
+  if (potentials >= NEL) return noEquilibrium();
   POTCOND.clear();
   for (const int i : INCOND.positions()) {
     if (!INCOND[i].isAmount()) POTCOND.add(i);
@@ -95,10 +99,7 @@ bool convertConditions(Start& start) {
   }
   if (potentials > 0) {
     if (start == Start::fresh) {
-      if (!potentialsFormBasis()) {
-        ENGSTAT = EngineStatus::impossibleInput;
-        return false;
-      }
+      if (!potentialsFormBasis()) return noEquilibrium();
       for (const int k : POTCOND.positions()) BASISC[k] = INCOND[POTCOND[k]].name;
       STOITRF(potentials, NEL);
     }
@@ -111,6 +112,7 @@ bool convertConditions(Start& start) {
     for (const Condition& condition : INCOND) {
       if (condition.isAmount()) b = SUBCUT(b, -condition.converted * STOICH[condition.name][k], cancellation);
     }
+    if (!std::isfinite(b)) return noEquilibrium();
     BAMT[k] = b;
   }
   return true;

@@ -45,14 +45,23 @@ Status setUpVariedCondition(TargetOption option, std::string_view word, int phas
     if (!amount && phaseIndex <= 0) return RAISEERR(PHASICA_NOT_FOR_COMPONENTS, word);
     CURSTREAM = 1;  // every condition of global mode belongs to stream 1
   }
+  // The ends are finite, but their difference, or an amount in mol, need not be: the entry is then put
+  // back as it was.
+  static List<Condition, maxConditions> before;
+  before = INCOND;
   const auto slot = CONDSLOT(streams ? ConditionMode::streams : ConditionMode::global, phaseIndex,
                              constituentIndex, amount ? ConditionKind::amount : ConditionKind::potential);
   if (!slot) return Status::failed;
   Condition& condition = INCOND[*slot];
   const double scale = amount ? 1 / AMTFAC[condition.name] : 1;
+  const double start = values[0] * scale, range = values[1] * scale - start;
+  if (!(std::isfinite(start) && std::isfinite(range))) {
+    INCOND = before;
+    return RAISEERR(PHASICA_UNKNOWN_OPTION, valueWord);
+  }
   condition.value = 0;
-  condition.start = values[0] * scale;
-  condition.range = values[1] * scale - condition.start;
+  condition.start = start;
+  condition.range = range;
   if (CECTRL.mode == ConditionMode::none) CECTRL.mode = ConditionMode::global;
   return Status::ok;
 }

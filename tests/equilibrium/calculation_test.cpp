@@ -95,6 +95,13 @@ TEST_F(Calculation, OptionsAndConditionsAreCheckedInTheirOrder) {
       {"a target variable without a target", amounts, [] { return ce("IA", gas, H2, 1, 3); }, 511},
       {"no incoming amount", [] { setc("MU", gas, H2, -1e5); }, [] { return ce(" "); }, 513},
       {"a negative volume", [=] { amounts(), setc("VT", 0, 0, -1); }, [] { return ce(" "); }, 706},
+      {"a potential that no double holds over RT",
+       [=] {
+         amounts();
+         require(QXTQCSU, "ENERGY", "kWh");
+         setc("MU", gas, H2O, -1e305);
+       },
+       [] { return ce(" "); }, 703},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -135,6 +142,33 @@ TEST_F(Calculation, AValueIsRefusedBeforeItIsStoredButAValidOneStaysAfterALaterC
   EXPECT_EQ(CECTRL.P, 3);
   EXPECT_EQ(ce("P", 0, 0, 5), 508);
   EXPECT_EQ(CECTRL.P, 5);
+}
+
+TEST_F(Calculation, AVariedRangeThatNoDoubleHoldsLeavesTheTableAsItWas) {
+  // Finite ends whose difference, or whose amount in mol, is not finite.
+  struct Case {
+    std::string_view what;
+    std::string_view option;
+    int32_t constituent;
+    double first, second;
+  };
+  const std::vector<Case> cases{
+      {"a new potential", "MU0", H2O, -1e308, 1e308},
+      {"an amount already entered", "IA0", O2, 1, 1e306},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    loadQuietly();
+    require(QXTQCSU, "AMOUNT", "tonne");
+    setc("IA", gas, O2, 1);
+    const Condition entered = INCOND[1];
+    EXPECT_EQ(ce(c.option, gas, c.constituent, c.first, c.second), 201);
+    ASSERT_EQ(INCOND.size(), 1);
+    EXPECT_EQ(INCOND[1].value, entered.value);
+    EXPECT_EQ(INCOND[1].kind, entered.kind);
+    EXPECT_EQ(INCOND[1].start, 0.0);
+    EXPECT_EQ(INCOND[1].range, 0.0);
+  }
 }
 
 TEST_F(Calculation, VariedConditionsShareTheMixingFractionAndTurnPlainAgain) {

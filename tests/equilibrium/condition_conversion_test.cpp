@@ -131,6 +131,28 @@ TEST_F(ConditionConversion, PotentialsMustLeaveAnAmountRowAndFormABasis) {
   }
 }
 
+TEST_F(ConditionConversion, ValuesThatLeaveTheDoublesOnTheWayHaveNoEquilibrium) {
+  // Each is finite as stored: -1e305 kWh over RT, and 4e308 mol of O from 1e308 mol each of CO2 and O2.
+  struct Case {
+    std::string_view what;
+    std::vector<Entry> entries;
+  };
+  const std::vector<Case> cases{
+      {"a potential", {{"IA", gas, H2, 1}, {"MU", gas, H2O, -1e305}}},
+      {"the amount of a row", {{"IA", gas, CO2, 1e308}, {"IA", gas, O2, 1e308}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    loadSystem("data/c-h-o.dat");
+    require(QXTQCSU, "ENERGY", "kWh");
+    CECTRL.T = 1000;
+    EXPECT_FALSE(convert(c.entries));
+    EXPECT_EQ(ENGSTAT, EngineStatus::impossibleInput);
+    for (const Condition& condition : INCOND) EXPECT_TRUE(std::isfinite(condition.converted));
+    for (const int k : upTo(NEL)) EXPECT_TRUE(std::isfinite(BAMT[k])) << k;
+  }
+}
+
 TEST_F(ConditionConversion, ARestartGoesOnOnlyWithTheSamePotentialRows) {
   ASSERT_TRUE(convert({{"AC", gas, H2O, 0.5}, {"IA", gas, CO2, 1}}));
   Start start = Start::restart;
