@@ -1,9 +1,11 @@
 // The stages of the minimiser that can be shown alone: the limits of the passes, the end of a converged
-// search, a fresh start of the search and the start amounts of an entering phase.
+// search, a fresh start of the search, the start amounts of an entering phase and the entry of a gap
+// copy.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -244,6 +246,60 @@ TEST(MinimiserSearch, AnEnteringMixtureTakesItsTrialCompositionWhateverItsSum) {
     EXPECT_DOUBLE_EQ(PHAMT[gasPhase], 2.0 / 9);
     for (const int j : upTo(3)) EXPECT_NEAR(SPAMT[j] / PHAMT[gasPhase], fractions[j - 1], 1e-15) << j;
   }
+}
+
+/// An empty gas slot and three copies of one mixture of A and B: LIQUID#1 to LIQUID#3, the library's
+/// phases 2 to 4.
+SmallSystem threeCopiesOfALiquid() {
+  const SmallPhase liquid{.name = "LIQUID",
+                          .model = "IDMX",
+                          .constituents = {{"A", {1, 0, 0}}, {"B", {0, 1, 0}}},
+                          .sublattices = {},
+                          .generated = 0};
+  SmallSystem system = oneMixture(liquid);
+  system.mixtures.push_back(liquid);
+  system.mixtures.push_back(liquid);
+  return system;
+}
+
+TEST(MinimiserSearch, AnEmptyGapCopyEntersWithTheStrongerTrialAndItsOwnDrivingForce) {
+  startLibrary();
+  load(threeCopiesOfALiquid());
+  const int P = 2, C = 3, second = 4;
+  ASSERT_EQ(GAPCOPY1(P), C);
+  ASSERT_EQ(GAPCOPY2(P), second);
+  // The stability test found LIQUID#1 and LIQUID#3 supersaturated, #3 the more; #2 is empty. The
+  // driving force of each is ln of the sum of its trial amounts.
+  const std::array<double, 2> weaker{0.6, 0.62}, stronger{1.0, 0.65};
+  const auto offer = [](int p, const std::array<double, 2>& trial) {
+    SPTRIAL[PHRANGE[p].first] = trial[0];
+    SPTRIAL[PHRANGE[p].first + 1] = trial[1];
+    PHSSUM[p] = trial[0] + trial[1];
+    PHDRIVE[p] = std::log(PHSSUM[p]);
+  };
+  offer(P, weaker);
+  offer(second, stronger);
+  for (const int j : PHRANGE[C].all()) SPTRIAL[j] = 0;
+  PHSSUM[C] = PHDRIVE[C] = 0;
+  for (const int p : {P, C, second}) {
+    PHWST[p] = WorkingStatus::entered;
+    PHAMT[p] = 0;
+  }
+  // No assemblage of mixtures, and LIQUID#1 the one candidate, in group C.
+  ASMWORK = {};
+  NROW = ASMWORK.ASMRANK = 2;
+  CAND = {.CANDA = 0, .CANDB = 0, .CANDC = 1, .CANDD = 1};
+  ASMPHLAT(1) = P;
+  Search search;
+  Pass pass;
+  search.VACCHK = false;
+
+  ASSERT_EQ(minimiser::runStage(Stage::finish, search, pass), Stage::add);
+  EXPECT_EQ(STEPREC.STPIDX, C);
+  EXPECT_EQ(SPTRIAL[PHRANGE[C].first], stronger[0]);
+  EXPECT_EQ(SPTRIAL[PHRANGE[C].first + 1], stronger[1]);
+  EXPECT_DOUBLE_EQ(PHDRIVE[C], std::log(PHSSUM[C]));
+  EXPECT_DOUBLE_EQ(PHSSUM[C], stronger[0] + stronger[1]);
 }
 
 }  // namespace

@@ -338,29 +338,42 @@ void reboundFreePotentials() {
 
 void exchangeDrives(int p, int q) { std::swap(PHDRIVE[p], PHDRIVE[q]); }
 
-/// What the split of a gap copy decides for the candidate P.
+/// A candidate that cannot split: it has no copy, it is hardly supersaturated, its first copy may not
+/// take part, or it is an ordered phase that has the composition of its disordered partner.
+bool offersNoSplit(int P) {
+  if (NGAPCPY(P) == 0 || PHDRIVE[P] < 1e-10) return true;
+  const int C = GAPCOPY1(P);
+  if (PHWST[C] != WorkingStatus::entered) return true;
+  const int partner = SUBOPART[P];
+  if (partner == 0) return PHDRIVE[P] < 1e-7 && !(PHAMT[C] > 0);
+  return MODELCD[P].startsWith("SUBO") && SAMECOMP(P, partner, sameComposition);
+}
+
+/// The copy that takes the trial of P: its first, or its second when the first is present and the second
+/// is empty and may take part, or is present too and the first was split off before.
+int copyTakingTheTrial(const Search& search, int P) {
+  const int C = GAPCOPY1(P);
+  const int second = GAPCOPY2(P);
+  if (second == C || !(PHAMT[C] > 0)) return C;
+  const bool emptyAndEntered = !(PHAMT[second] > 0) && PHWST[second] == WorkingStatus::entered;
+  return emptyAndEntered || (PHAMT[second] > 0 && search.PHBEST[C] < notAvailable) ? second : C;
+}
+
+/// The first candidate of groups C and D whose gap copy can take its supersaturated trial either lets an
+/// empty copy enter with that trial, or moves a present copy onto the trial composition (the split).
+/// When none can, the search ends, and the candidates of groups B and C keep the composition of their
+/// test.
 Stage splitGapCopies(Search& search) {
   const auto& cand = CAND;
   for (const int k : Range{cand.CANDB + 1, cand.CANDD}) {
     const int P = ASMPHLAT(k);
-    if (NGAPCPY(P) == 0 || PHDRIVE[P] < 1e-10) continue;
-    int C = GAPCOPY1(P);
-    if (PHWST[C] != WorkingStatus::entered) continue;
-    const int partner = SUBOPART[P];
-    if (partner == 0) {
-      if (PHDRIVE[P] < 1e-7 && !(PHAMT[C] > 0)) continue;
-    } else if (MODELCD[P].startsWith("SUBO") && SAMECOMP(P, partner, sameComposition)) {
-      continue;
-    }
+    if (offersNoSplit(P)) continue;
+    // Of two copies, P takes the trial of the more supersaturated one. PHSWAP moves the driving force
+    // with the rest of the phase's data: exchanging it once more would leave P the weaker drive beside
+    // the stronger trial.
     const int second = GAPCOPY2(P);
-    if (NGAPCPY(P) == 2 && P <= second && PHDRIVE[P] < PHDRIVE[second]) {
-      PHSWAP(P, second);
-      exchangeDrives(P, second);
-    }
-    if (second != C && PHAMT[C] > 0) {
-      const bool emptyAndEntered = !(PHAMT[second] > 0) && PHWST[second] == WorkingStatus::entered;
-      if (emptyAndEntered || (PHAMT[second] > 0 && search.PHBEST[C] < notAvailable)) C = second;
-    }
+    if (NGAPCPY(P) == 2 && P <= second && PHDRIVE[P] < PHDRIVE[second]) PHSWAP(P, second);
+    const int C = copyTakingTheTrial(search, P);
 
     if (!(PHAMT[C] > 0)) {  // the empty copy takes over the candidate's test, and enters
       PHSSUM[C] = PHSSUM[P];
@@ -370,6 +383,8 @@ Stage splitGapCopies(Search& search) {
       return Stage::add;
     }
 
+    // A copy split off before is split again only when the drive has fallen by 1 % since; a drive that
+    // has risen by 1 % fails the search.
     const double drive = PHDRIVE[P];
     const double best = search.PHBEST[C];
     if (best < notAvailable) {
@@ -502,7 +517,9 @@ void GMIN(Start start) {
   GMITER = 0;
   GMMODE = -1;
   FINEAMT = false;
-  for (const int k : compounds()) STOORD[k] = k;  // the trial values of the compounds stand in this order
+  // The ranking starts from the compounds' own order, in which the preparation left their driving
+  // forces (SPTRIAL).
+  for (const int k : compounds()) STOORD[k] = k;
   SUBSTEP = subsetStep();
 
   Stage stage = Stage::init;

@@ -66,13 +66,15 @@ struct Pass {
   /// The relaxation ratio R (RATIO, ratio.R), the bound R/(R + 1) of a relative decrease (RATIOF,
   /// ratio.OUT) and the state of its controller (CTLSTATE, ratio.state).
   StepControl ratio{0.125};
-  double RATIOLIM = 0.125;  ///< a limit of the ratio, which HALVE and QUIET adjust
-  double PREVFAC = 0;       ///< the step factor of the previous pass
-  int NSTALL = 1;           ///< passes without alarm since the last alarm; 0 after one
-  int NHALVE = 0;           ///< alarms counted in the search
-  int NQUIET = 0;           ///< quiet passes with a small cap
-  bool POTMOVE = false;     ///< a potential of the assemblage moved: look for a constituent to revive
-  int NACTCOL = 0;          ///< the active columns of the last pass: participants, compounds, potential rows
+  /// A limit of the ratio: at most 0.125 as HALVE and QUIET set it, equal to the cap once the step's
+  /// adaptation has doubled the cap; the passes compare it with the ratio and the cap.
+  double RATIOLIM = 0.125;
+  double PREVFAC = 0;    ///< the step factor of the previous pass
+  int NSTALL = 1;        ///< passes without alarm since the last alarm; 0 after one
+  int NHALVE = 0;        ///< alarms counted in the search
+  int NQUIET = 0;        ///< quiet passes with a small cap
+  bool POTMOVE = false;  ///< a potential of the assemblage moved: look for a constituent to revive
+  int NACTCOL = 0;       ///< the active columns of the last pass: participants, compounds, potential rows
 };
 
 /// Runs one stage and names the next.
