@@ -288,9 +288,12 @@ bool gasOverPressure() {
   if (NPOTC == 0 || !hasGas() || NCONST(gasPhase) == 0 || PHWST[gasPhase] != WorkingStatus::entered)
     return false;
   if (MODELCD[gasPhase].is("IDBS")) return false;
+  // The activity of a gas is its partial pressure in the caller's unit, that of a condensed
+  // constituent is not: only a gas takes ln P off its G/RT, which holds it at P.
   const double lnP = SAFELOG(CECTRL.P * UFACTOR(Dimension::pressure, Direction::toCaller), 0);
+  const auto isGas = [](int name) { return name >= 1 && name <= NSPEC && SPPHASE[name] == gasPhase; };
   for (const int k : amountRows()) PIVEC[k] = 0;
-  for (const int k : potentialRows()) PIVEC[k] = GRT[BASISC[k]] + BAMT[k] - lnP;
+  for (const int k : potentialRows()) PIVEC[k] = GRT[BASISC[k]] + BAMT[k] - (isGas(BASISC[k]) ? lnP : 0);
   // The gas constituents that the potentials fix alone: the sum of their partial pressures over P.
   double sum = 0;
   for (const int c : PHRANGE[gasPhase].all()) {

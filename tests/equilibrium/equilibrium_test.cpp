@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "equilibrium/condition_conversion.h"
 #include "equilibrium/equilibrium_stages.h"
@@ -18,6 +19,7 @@
 #include "records/system.h"
 #include "support/host.h"
 #include "support/model_conditions.h"
+#include "support/small_system.h"
 
 namespace phasica::test {
 namespace {
@@ -85,20 +87,30 @@ TEST_F(Preparing, NoAmountAtAllLeavesNoIndependentRow) {
 }
 
 TEST_F(Preparing, GasFixedByPotentialsMustNotExceedThePressure) {
-  // Activities of gas constituents are their partial pressures over P in the caller's unit, here bar:
-  // H2O and CO2 at 0.6 bar each would fill more than 1 bar.
+  // The activity of a gas constituent is its partial pressure in the caller's unit, here bar: H2O and
+  // CO2 at 0.6 bar each would fill more than 1 bar. That of graphite is no pressure: at unit activity
+  // beside CO2 it fixes CO by C + CO2 = 2 CO, whose K = 1.75 bar at 1000 K follows from the Gibbs
+  // energies of formation in the JANAF tables (CO -200.28, CO2 -395.89 kJ/mol): p(CO) = (K p(CO2))^(1/2),
+  // 0.042 bar beside 1e-3 bar of CO2, which fits into 0.1 bar, and 0.13 bar beside 1e-2, which does not.
   struct Case {
-    double activity;
-    double P;
+    int32_t phase, constituent;  // fixed by an activity, beside CO2
+    double activity, ofCO2, P;
+    int32_t amountPhase, amountConstituent;  // 1 mol of it comes in
     bool impossible;
   };
-  for (const auto& [activity, P, impossible] :
-       {Case{0.6, 1, true}, Case{0.6, 2, false}, Case{0.3, 1, false}}) {
-    SCOPED_TRACE(testing::Message() << activity << " at " << P << " bar");
+  const Case cases[] = {
+      {1, H2O, 0.6, 0.6, 1, 2, 1, true},  {1, H2O, 0.6, 0.6, 2, 2, 1, false},
+      {1, H2O, 0.3, 0.3, 1, 2, 1, false}, {2, 1, 1, 1e-3, 0.1, 1, H2, false},
+      {2, 1, 1, 1e-2, 0.1, 1, H2, true},
+  };
+  for (const auto& [phase, constituent, activity, ofCO2, P, amountPhase, amountConstituent, impossible] :
+       cases) {
+    SCOPED_TRACE(testing::Message() << "activity " << activity << " of " << phase << "/" << constituent
+                                    << ", CO2 at " << ofCO2 << ", " << P << " bar");
     require(QXTQREMC, int32_t{0});
-    condition("AC", 1, H2O, activity);
-    condition("AC", 1, CO2, activity);
-    condition("IA", 2, 1, 1);  // graphite
+    condition("AC", phase, constituent, activity);
+    condition("AC", 1, CO2, ofCO2);
+    condition("IA", amountPhase, amountConstituent, 1);
     ENGSTAT = EngineStatus::ok;
     EXPECT_EQ(prepare(1000, P), !impossible);
     EXPECT_EQ(ENGSTAT, impossible ? EngineStatus::impossibleInput : EngineStatus::ok);
@@ -142,6 +154,44 @@ TEST_F(Preparing, ARestartWhoseStatusesWouldDifferIsCalculatedFresh) {
   restart.start = &again;
   static_cast<void>(decideStatuses(restart));
   EXPECT_EQ(again, Start::fresh);
+}
+
+TEST_F(Preparing, ATargetOnTheHigherCopyOfAGapMovesToTheLowerOneAConstituentToItsCounterpart) {
+  // Two copies of a liquid of A and B: LIQ#1 (phase 2, constituents 1 and 2), LIQ#2 (phase 3, 3 and 4).
+  const SmallPhase liquid{"LIQ", "IDMX", {{"A", {1, 0, 0}}, {"B", {0, 1, 0}}}, {}};
+  struct Case {
+    std::string_view claim;
+    Goal goal;
+    int phase, constituent;
+    bool lowerCopyDormant;  // so that the statuses of the copies are exchanged
+    int movedPhase, movedConstituent;
+  };
+  const Case cases[] = {
+      {"the formation of LIQ#2", Goal::formation, 3, 0, true, 2, 0},
+      {"the formation of LIQ#2, statuses kept", Goal::formation, 3, 0, false, 2, 0},
+      {"the activity of A in LIQ#2, numbered like LIQ#2 itself", Goal::activity, 0, 3, true, 0, 1},
+      {"the mole fraction of B in LIQ#2", Goal::moleFraction, 0, 4, true, 0, 2},
+      {"the activity of A in LIQ#1", Goal::activity, 0, 1, true, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.claim);
+    load(SmallSystem{.components = {"A", "B", "C"},
+                     .masses = {10, 20, 30},
+                     .mixtures = {{"GAS", "IDMX", {}, {}}, liquid, liquid},
+                     .compounds = {}});
+    condition("IA", 1, 1, 1);
+    condition("IA", 1, 2, 1);
+    if (c.lowerCopyDormant) SPCHAR[1] = SPCHAR[2] = EntryStatus::dormant;
+    CECTRL.target = Target{};
+    CECTRL.target.goal = c.goal;
+    CECTRL.target.phase = c.phase;
+    CECTRL.target.constituent = c.constituent;
+    CECTRL.target.value = 1;
+    ASSERT_TRUE(prepare());
+    EXPECT_EQ(CECTRL.target.phase, c.movedPhase);
+    EXPECT_EQ(CECTRL.target.constituent, c.movedConstituent);
+    EXPECT_EQ(SPCHAR[3] == EntryStatus::dormant, c.lowerCopyDormant);
+  }
 }
 
 // ---- The start basis
@@ -223,6 +273,24 @@ TEST_F(Preparing, TheExchangeEndsInABasisOfNonNegativeAmountsThatCarriesTheRows)
   }
 }
 
+TEST_F(Preparing, TheExchangeGivesUpAfterItsLastRoundAndGivesBackWhatItHeldOut) {
+  condition("IA", 1, CO2, 1);
+  condition("IA", 1, H2, 2);
+  ASSERT_TRUE(prepare());
+  EQCLEAR();
+  ASSERT_EQ(firstBasis(run), Stage::estimatePressure);
+  ASSERT_EQ(estimatePressure(run), Stage::exchangeBasis);
+  // CO held out as a winner that would only cycle, and every round but one used.
+  run.heldOut.add(CO);
+  run.heldStatus[CO] = SPWST[CO];
+  SPWST[CO] = WorkingStatus::excluded;
+  run.exchanges = maxRounds - 1;
+  EXPECT_EQ(exchangeBasis(run), Stage::exchangeBasis);
+  EXPECT_EQ(exchangeBasis(run), Stage::done);
+  EXPECT_EQ(ENGSTAT, EngineStatus::massBalanceUnsolvable);
+  EXPECT_EQ(SPWST[CO], WorkingStatus::entered);
+}
+
 // ---- Clean-up of the basis amounts
 
 TEST(BasisAmounts, RoundingNoiseIsCleanedUp) {
@@ -278,6 +346,19 @@ TEST_F(Preparing, EachAmountIsBoundedByTheRowsThatCarryItWithOneSign) {
   EXPECT_DOUBLE_EQ(SPAMAX[O2], 1);
   EXPECT_DOUBLE_EQ(SPAMAX[graphite], 1);
   for (const int j : constituents()) EXPECT_TRUE(std::isfinite(SPAMAX[j])) << j;
+
+  // A row of the opposite sign says the same, and bounds the same; b / 0 would be -infinity now for
+  // the names that it does not carry (its zeros stay +0).
+  const PerName<double> bounds = SPAMAX;
+  const RowBackup rows = STOICHSV;
+  for (const int k : amountRows()) {
+    SCOPED_TRACE(testing::Message() << "row " << k << " negated");
+    STOICHSV = rows;
+    STOICHSV.BAMT[k] = -rows.BAMT[k];
+    for (const int j : allNames()) STOICHSV.STOICH[j][k] = 0 - rows.STOICH[j][k];
+    boundAmounts();
+    for (const int j : allNames()) EXPECT_EQ(SPAMAX[j], bounds[j]) << j;
+  }
 }
 
 TEST_F(Preparing, APotentialConditionTakesInWhatTheEquilibriumHoldsBeyondTheIncomingAmounts) {
@@ -323,6 +404,94 @@ TEST(Equilibrium, HydrogenBurnsToWaterVapour) {
   const int32_t again = call(QXTQCEN, " ", zero, zero, none);
   EXPECT_EQ(again, 0);
   EXPECT_NEAR(result("A", 1, 22), 2, 1e-5);
+}
+
+/// A condition on a constituent, in the caller's numbering.
+struct Given {
+  int32_t phase, constituent;
+  double value;
+};
+
+int32_t calculate() {
+  const double none[2] = {0, 0};
+  const int32_t zero = 0;
+  return call(QXTQCE, " ", zero, zero, none);
+}
+
+TEST(Equilibrium, APreparationThatWouldGoRoundForEverEndsWith705AndLeavesNothingBehind) {
+  loadSystem("data/c-h-o.dat");
+  require(QXTQCIO, "ERROR", 0);
+  int32_t numcon = 0;
+  require(QXTQSETC, "IA", 1, CO2, 1.0, &numcon);
+  require(QXTQSETC, "IA", 1, H2, 2.0, &numcon);
+  require(QXTQSETC, "T", 0, 0, 1000.0, &numcon);
+  const auto amounts = [] {
+    std::vector<double> values;
+    for (const int32_t j : Range{1, 24}) values.push_back(result("A", 1, j));
+    values.push_back(result("A", 2, 1));
+    values.push_back(result("G", 0, 0));
+    return values;
+  };
+  ASSERT_EQ(calculate(), 0);
+  const std::vector<double> before = amounts();
+
+  // Every name with carbon dormant, the component C too, which no caller can mark: only active names
+  // could carry carbon, and each start over would come back to them.
+  const PerName<EntryStatus> statuses = SPCHAR;
+  for (const int j : allNames()) {
+    if (STOICH0[j][1] != 0) SPCHAR[j] = EntryStatus::dormant;
+  }
+  EXPECT_EQ(calculate(), 705);
+  SPCHAR = statuses;
+  ASSERT_EQ(calculate(), 0);
+  EXPECT_EQ(amounts(), before);
+}
+
+TEST(Equilibrium, WhatAPotentialConditionTookInMakesTheSameEquilibriumAsAnIncomingAmount) {
+  struct Case {
+    std::string_view file;
+    double T;  ///< K
+    double P;  ///< bar
+    Given activity;
+    std::vector<Given> amounts;  ///< mol
+  };
+  const Case cases[] = {
+      // Graphite at activity 0.1 beside 1 mol O2: the C of the CO and CO2 came in through it.
+      {"data/c-h-o.dat", 1000, 1, {2, 1, 0.1}, {{1, O2, 1}}},
+      // Water vapour at 0.3 bar gasifies 1 mol graphite: its H and O came in through it.
+      {"data/c-h-o.dat", 1200, 2, {1, H2O, 0.3}, {{2, 1, 1}}},
+      // The end-member Ca+2:Va of an ionic liquid, whose formula unit follows the charge of the cations.
+      {"tests/data/files/ca-si-o-subi.dat", 2300, 1, {1, 3, 1e-6}, {{2, 1, 1}, {3, 1, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    loadSystem(c.file);
+    require(QXTQCIO, "ERROR", 0);
+    const Given& fixed = c.activity;
+    // The conditions of the case, with the fixed constituent's activity or else that incoming amount.
+    const auto calculateWith = [&](std::string_view option, double value) {
+      require(QXTQREMC, int32_t{0});
+      int32_t numcon = 0;
+      require(QXTQSETC, "T", 0, 0, c.T, &numcon);
+      require(QXTQSETC, "P", 0, 0, c.P, &numcon);
+      for (const Given& amount : c.amounts) {
+        require(QXTQSETC, "IA", amount.phase, amount.constituent, amount.value, &numcon);
+      }
+      require(QXTQSETC, option, fixed.phase, fixed.constituent, value, &numcon);
+      return calculate();
+    };
+    ASSERT_EQ(calculateWith("AC", fixed.value), 0);
+    int32_t phases = 0;
+    require(QXTQNOP, &phases);
+    std::vector<double> amounts;
+    for (const int32_t ph : Range{1, phases}) amounts.push_back(result("A", ph, 0));
+    const double tookIn = result("IA", fixed.phase, fixed.constituent);
+    EXPECT_GT(tookIn, 0);
+
+    ASSERT_EQ(calculateWith("IA", tookIn), 0);
+    EXPECT_NEAR(result("AC", fixed.phase, fixed.constituent) / fixed.value, 1, 1e-6);
+    for (const int32_t ph : Range{1, phases}) EXPECT_NEAR(result("A", ph, 0), amounts[ph - 1], 1e-7) << ph;
+  }
 }
 
 }  // namespace
