@@ -143,6 +143,11 @@ bool positiveActiveReference() {
   });
 }
 
+/// Some constituent of the gas may take an amount.
+bool gasCanForm() {
+  return hasGas() && anyOf(PHRANGE[gasPhase].all(), [](int i) { return SPWST[i] >= WorkingStatus::active; });
+}
+
 }  // namespace
 
 Stage firstBasis(Preparation& run) {
@@ -185,6 +190,14 @@ Stage estimatePressure(Preparation&) {
   for (const int k : potentialRows()) {
     if (isGasConstituent(BASISC[k]))
       P += UFACTOR(Dimension::pressure, Direction::toInternal) * std::exp(BAMT[k]);
+  }
+  // No gas among the reference constituents yet, though one can form: a pressure of 0 would stand for
+  // a system without a gas. Start from the amounts of the rows taken as gas; the passes follow the gas
+  // that forms.
+  if (P == 0 && gasCanForm()) {
+    double amounts = 0;
+    for (const int i : amountRows()) amounts += std::abs(BASAMT[i]);
+    P = 0.01 * gasConstant * CECTRL.T * amounts / CECTRL.fixedVolume;
   }
   CECTRL.P = P;
   TPREF.P = P;

@@ -15,6 +15,7 @@
 #include "equilibrium/preparation.h"
 #include "equilibrium/results.h"
 #include "frame/units.h"
+#include "models/magnetic.h"
 #include "models/site_fractions.h"
 #include "models/solution_phase.h"
 #include "records/conditions.h"
@@ -124,7 +125,7 @@ void startMixtures(const PerComponent<double>& amounts) {
 /// the condition's activity is a partial pressure in the caller's unit.
 double fixedPotential(int k) {
   const int c = BASISC[k];
-  double pi = GRT[c] + BAMT[k];
+  double pi = activityReference(c) + BAMT[k];
   if (isGasConstituent(c)) pi -= std::log(CECTRL.P * UFACTOR(Dimension::pressure, Direction::toCaller));
   return pi;
 }

@@ -7,6 +7,7 @@
 
 #include "base/numeric.h"
 #include "frame/units.h"
+#include "models/magnetic.h"
 #include "records/conditions.h"
 #include "records/equilibrium_state.h"
 #include "records/model_state.h"
@@ -41,9 +42,10 @@ void symmetrise(int last) {
 double fixedPotential(int k) {
   const int c0 = BASISC[k];
   if (c0 <= 0) return BAMT[k];
-  double pi = BAMT[k] + GRT[c0];
+  const double G = activityReference(c0);
+  double pi = BAMT[k] + G;
   if (isVacancyMember(c0) && STOICH[c0][k] != 0) {
-    pi = (BAMT[k] * PHWORK[SPPHASE[c0]].stoichiometry + GRT[c0]) / STOICH[c0][k];
+    pi = (BAMT[k] * PHWORK[SPPHASE[c0]].stoichiometry + G) / STOICH[c0][k];
   }
   if (SPPHASE[c0] == gasPhase) {
     pi -= SAFELOG(CECTRL.P * UFACTOR(Dimension::pressure, Direction::toCaller), 0);

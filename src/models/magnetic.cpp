@@ -63,4 +63,10 @@ Properties MAGNET(int phase, int J) {
   return magnetic;
 }
 
+double activityReference(int J) {
+  const int p = SPPHASE[J];
+  if (!isMixture(p) || !MODELCD[p].magnetic() || !PHRANGE[p].unmarked().contains(J)) return GRT[J];
+  return GRT[J] + MAGNET(p, J).G;
+}
+
 }  // namespace phasica

@@ -31,6 +31,11 @@ inline double antiferromagnetic(double value, double factor) { return value < 0 
 /// J's own, or those of the first constituent for an unmarked constituent of a mixture phase.
 Properties MAGNET(int phase, int J);
 
+/// G/RT of the state against which the activity of constituent J is taken: its standard state, with
+/// the magnetic term of its own for an unmarked constituent of a magnetic mixture (whose standard state
+/// holds none). Activities read and activities given as conditions both mean this.
+double activityReference(int J);
+
 /// What the magnetic term of a mixture phase whose code carries the flag M is evaluated for.
 enum class PhaseMagnetism {
   properties = 1,  ///< as potentials, and add G, H, S and Cp to PROPVEC and PHMOLAR

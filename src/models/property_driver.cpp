@@ -35,14 +35,14 @@ constexpr double temperatureSteps[] = {-0.2, 0.2};
 constexpr double centralWeight = 50;
 constexpr double propertyCut = 1e-6;        ///< a Cp/RT or H/RT smaller than this is rounding noise: 0
 constexpr double differenceCut = 1e13;      ///< likewise a pressure difference of the potentials
-constexpr double gasPressureStep = 0.001;   ///< dP/P of the gas and the fluid, whose G/RT holds ln P
+constexpr double gasPressureStep = 0.001;   ///< d ln P of the gas and the fluid, whose G/RT holds ln P
 constexpr double dm3PerJoulePerBar = 0.01;  ///< 1 J/bar is 0.01 dm3
 
 // ---- The internal equilibrium
 
 constexpr int maxPasses = 1000;
 constexpr double trackedCorrection = 1e-7;  ///< smaller relative corrections are neither limited nor tracked
-constexpr double convergedChange = 1e-12;   ///< every amount has changed by less than this, relatively
+constexpr double convergedChange = 1e-7;    ///< every amount has changed by less than this, relatively
 constexpr double largestStepRatio = 32;
 
 /// A phase of the evaluated set, and the constituents of it that are evaluated.
@@ -435,16 +435,19 @@ bool pressureDerivatives(PropertyMode mode, PhaseEvaluation evaluation) {
   for (const int i : upTo(whole.withProperties)) {
     const SetEntry entry = whole.entries[i];
     if (!takesPressureDerivative(entry)) continue;
-    const double dP = entry.group == gasPhase || isFluid(entry.group) ? gasPressureStep * P0 : PSTEP(P0);
+    // The gas and the fluid hold ln P, whose difference over P0 e^-h and P0 e^h is exactly 2h, so that
+    // an ideal gas gets V = RT/P to rounding; over P0 -+ h P0 it would be 2 artanh(h), 3e-7 too large.
+    const bool logarithmic = entry.group == gasPhase || isFluid(entry.group);
+    const double dP = logarithmic ? gasPressureStep * P0 : PSTEP(P0);
     if (!(dP > 0)) continue;  // no pressure to differentiate at
     PHSET.entries.clear();
     PHSET.entries.add(entry);
     PHSET.withProperties = 1;
     const Range range{entry.pressureFrom, entry.constituents.last};
-    CECTRL.P = P0 - dP;
+    CECTRL.P = logarithmic ? P0 * std::exp(-gasPressureStep) : P0 - dP;
     complete = PHASEVAL(mode, evaluation) && complete;
     for (const int J : range) below[J] = MURT[J];
-    CECTRL.P = P0 + dP;
+    CECTRL.P = logarithmic ? P0 * std::exp(gasPressureStep) : P0 + dP;
     complete = PHASEVAL(mode, evaluation) && complete;
     for (const int J : range) {
       MURT[J] = SUBCUT(MURT[J], below[J], differenceCut);

@@ -111,14 +111,6 @@ struct ComponentPotentials {
 /// The equations are consistent when each holds to this, over RT: a converged equilibrium meets it.
 constexpr double consistentResidual = 1e-5;
 
-/// G/RT of the state against which the activity of constituent j is taken: its standard state, with
-/// the magnetic term of its own added for an unmarked constituent of a magnetic phase.
-double activityReference(int j) {
-  const int p = SPPHASE[j];
-  if (!isMixture(p) || !MODELCD[p].magnetic() || !PHRANGE[p].unmarked().contains(j)) return GRT[j];
-  return GRT[j] + MAGNET(p, j).G;
-}
-
 std::optional<ComponentPotentials> COMPPOT() {
   BASMTX system{};
   struct Row {
