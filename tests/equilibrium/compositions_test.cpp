@@ -94,6 +94,95 @@ TEST(Compositions, RedlichKisterLiquidMeetsTheTangentPlane) {
   }
 }
 
+/// pb-sn.dat with L0 = 15132.41 + 1.56312 T J/mol in its fcc, G_ex = L0 x1 x2: two wells below 789 K.
+std::string withTwoWellFcc() {
+  std::string contents = contentsOf(repositoryFile("data/pb-sn.dat"));
+  const std::size_t at = contents.find("  5132.41  1.56312");
+  EXPECT_NE(at, std::string::npos);
+  contents.insert(at + 2, "1");
+  return contents;
+}
+
+TEST(Compositions, ACandidateWithTwoWellsIsFoundSupersaturatedInEither) {
+  const double T = 400;
+  const TemporaryFile file{withTwoWellFcc()};
+  struct Case {
+    double aPb, aSn;  ///< activities against the fcc of the pure metals
+    double startSn;   ///< x(Sn) of the trial composition left by an earlier test; 0: none
+    double wellSn;    ///< the side of the supersaturated well
+  };
+  const Case cases[] = {
+      {1.05, 0.9, 0.99, 0.01},  // a start in the unsaturated well on the Sn side
+      {0.9, 1.05, 0.01, 0.99},
+      {1.05, 0.9, 0, 0.01},  // the ideal start
+      {0.9, 1.05, 0, 0.99},
+      {0.95, 0.9, 0.99, 0.01},  // unsaturated everywhere: the higher of the two local sums
+  };
+  for (const auto [aPb, aSn, startSn, wellSn] : cases) {
+    SCOPED_TRACE(testing::Message() << aPb << " " << aSn << " from " << startSn);
+    prepareEngine(file.path(), T, 1);
+    const int fcc = phaseNamed("FCC_A1");
+    const int Pb = PHRANGE[fcc].first, Sn = Pb + 1;
+    PIVEC[1] = GRT[Pb] + std::log(aPb);
+    PIVEC[2] = GRT[Sn] + std::log(aSn);
+    SPTRIAL[Pb] = 1 - startSn, SPTRIAL[Sn] = startSn;
+    ASMPHLAT(1) = fcc;
+
+    SOLCOMP(1, 1, CompositionUse::fixedRowCandidates, 2);
+
+    // The distance of the regular solution from the tangent plane, d(x) = sum_i x_i (mu_i/RT - pi_i);
+    // at its lowest point, where mu_i/RT - pi_i = d for both, the trial sum is exp(-d).
+    const double W = (15132.41 + 1.56312 * T) / (R * T);
+    const auto distance = [&](double x) {
+      return (1 - x) * (std::log((1 - x) / aPb) + W * x * x) +
+             x * (std::log(x / aSn) + W * (1 - x) * (1 - x));
+    };
+    double lo = wellSn < 0.5 ? 1e-9 : 0.5, hi = wellSn < 0.5 ? 0.5 : 1 - 1e-9;
+    for (int k = 0; k < 200; ++k) {  // golden section over the half that holds the well
+      const double a = hi - 0.618033988749895 * (hi - lo), b = lo + 0.618033988749895 * (hi - lo);
+      if (distance(a) < distance(b)) {
+        hi = b;
+      } else {
+        lo = a;
+      }
+    }
+    const double dmin = distance(0.5 * (lo + hi));
+    EXPECT_NEAR(XFRAC[Sn], 0.5 * (lo + hi), 1e-6);
+    EXPECT_NEAR(PHSSUM[fcc], std::exp(-dmin), 1e-7);
+    EXPECT_NEAR(PHDRIVE[fcc], dmin < 0 ? -dmin : 0.0, 1e-7);
+  }
+}
+
+TEST(Compositions, AnEquilibriumLeavesNeitherWellOfTheFccBelowItsPotentials) {
+  // At 350 K and x(Sn) = 0.8 the Pb-rich well of the two-well fcc lies 0.6 RT below the potentials of
+  // liquid and bct, whose equilibrium a descent into its Sn-rich well accepted.
+  const double T = 350, xSn = 0.8;
+  const TemporaryFile file{withTwoWellFcc()};
+  prepareEngine(file.path(), T, 1);
+  const int fcc = phaseNamed("FCC_A1");
+  const double GPb = GRT[PHRANGE[fcc].first], GSn = GRT[PHRANGE[fcc].first + 1];
+  int32_t numcon = 0;
+  const int32_t none = 0, Pb = 1, Sn = 2;
+  require(QXTQSETC, "T", none, none, T, &numcon);
+  require(QXTQSETC, "P", none, none, 1.0, &numcon);
+  require(QXTQSETC, "IA", none, Pb, 1 - xSn, &numcon);
+  require(QXTQSETC, "IA", none, Sn, xSn, &numcon);
+  const double values[2] = {0, 0};
+  require(QXTQCE, " ", none, none, values);
+  double muPb = 0, muSn = 0;
+  require(QXTQGETR, "MU", none, Pb, &muPb);
+  require(QXTQGETR, "MU", none, Sn, &muSn);
+
+  const double W = (15132.41 + 1.56312 * T) / (R * T), RT = R * T;
+  double lowest = 1e300;
+  for (int k = 1; k < 100000; ++k) {
+    const double x = k / 100000.0;
+    const double g = (1 - x) * GPb + x * GSn + (1 - x) * std::log(1 - x) + x * std::log(x) + W * x * (1 - x);
+    lowest = std::min(lowest, g - (1 - x) * muPb / RT - x * muSn / RT);
+  }
+  EXPECT_GT(lowest, -1e-6);
+}
+
 TEST(Compositions, AFreshCalculationDoesNotTakeUpAnEarlierStart) {
   prepareEngine("data/c-h-o.dat", 1500, 1);
   const std::array<double, 3> pi = potentialsFor(0.5, 0.4, 0.3);

@@ -168,5 +168,58 @@ TEST(Stability, AnAssemblageWhoseAmountsStillMoveProposesNothing) {
   EXPECT_NE(STEPREC.STPIDX, -5);  // settled: the phases outside were looked at
 }
 
+TEST(Stability, ACandidateWhoseMembersMissTheFreeRowsMeetsTheFixedPotentials) {
+  // The assemblage fixes C and H; O is free, and the gas holds it only in dormant constituents, so
+  // the test leaves no free potential to the gas: it is the plain test at the fixed potentials, and
+  // the trial amounts of the ideal gas are n_i = exp(s_i - G_i/RT) for the species of C and H.
+  prepareEngine("data/c-h-o.dat", 1500, 1);
+  const double pH = (GRT[cho::H2] + std::log(0.8)) / 2;
+  const double pC = GRT[7] + std::log(0.5) - 4 * pH;  // 7: CH4
+  const std::array<double, 3> pi{pC, pH, -30};
+  for (const int j : upTo(3)) PIVEC[j] = pi[j - 1];
+  ASMWORK.ASMRANK = 2;
+  CAND = {.CANDA = 0, .CANDB = 1, .CANDC = 1, .CANDD = 1};
+  ASMPHLAT(1) = cho::gas;
+  double S = 0;
+  for (const int i : upTo(24)) {
+    SPSTART[i] = 1;
+    if (cho::formula[i][2] == 0) {
+      S += std::exp(cho::potentialSum(i, pi) - GRT[i]);
+    } else {
+      SPWST[i] = WorkingStatus::dormant;
+      SPFREE[i] = true;
+    }
+  }
+  ASSERT_GT(S, 1.3);
+
+  static_cast<void>(ASMITER());
+
+  EXPECT_NEAR(PHSSUM[cho::gas], S, 1e-6 * S);
+  EXPECT_NEAR(PHDRIVE[cho::gas], std::log(S), 1e-6);
+}
+
+TEST(Stability, ACandidateThatCannotFixAFreeRowIsMarkedOnTheRowsThatExist) {
+  // Every gas species holds O with a positive coefficient, so the gas cannot fix the free O row. Its
+  // test fails before it has rows of its own, and the minimiser's NROWX, the last unknown of an
+  // assemblage of two compounds, lies past the last row.
+  prepareEngine("data/c-h-o.dat", 1500, 1);
+  const std::array<double, 3> pi = potentialsFor(0.6, 0.5, 0.3);
+  for (const int j : upTo(3)) PIVEC[j] = pi[j - 1];
+  ASMWORK.ASMRANK = 2;
+  NROWX = 4;
+  CAND = {.CANDA = 0, .CANDB = 1, .CANDC = 1, .CANDD = 1};
+  ASMPHLAT(1) = cho::gas;
+  for (const int i : upTo(24)) {
+    if (cho::formula[i][2] == 0) SPWST[i] = WorkingStatus::dormant;
+    SPFREE[i] = cho::formula[i][2] != 0;
+  }
+
+  static_cast<void>(ASMITER());
+
+  EXPECT_EQ(NROWX, 4);
+  EXPECT_EQ(PIVEC[1], pi[0]);
+  EXPECT_EQ(PIVEC[2], pi[1]);
+}
+
 }  // namespace
 }  // namespace phasica::test

@@ -120,6 +120,7 @@ constexpr double largestStartLog = -0.5;  ///< a new constituent starts at no mo
 constexpr double revivedAmount = 1e-68;
 constexpr double unsetTrial = 1e68;  ///< a trial amount above it is a leftover, not a start
 constexpr int maxRestarts = 4 * maxConstituents;
+constexpr double cornerShare = 0.01;  ///< what the other constituents hold at a corner start
 
 /// The sum s_i = sum_j pi_j a_ij over rows 1 to rows.
 double potentialSum(int i, int rows) {
@@ -193,6 +194,7 @@ class CompositionUpdate {
     if (chooseParticipants() &&
         !(use_ == CompositionUse::fixedRowCandidates && copies && copyTestedFirst(p_))) {
       iterate();
+      if (candidate && mayHaveOtherWells() && !(PHDRIVE[p_] > 0)) descendFromCorners();
     }
     restoreOtherPhases();
   }
@@ -222,6 +224,43 @@ class CompositionUpdate {
       SPDELTA[i] = 0;
     }
     return !PHCLIST.empty();
+  }
+
+  /// An excess energy can bend the Gibbs energy of a mixture into more than one well, and a descent
+  /// ends in the well that its start lies in. Gap copies and ordered partners have restarts of their
+  /// own; an ideal mixture has a single well; an aqueous phase lives near its solvent's corner.
+  bool mayHaveOtherWells() const {
+    return NGAPCPY(p_) == 0 && SUBOPART[p_] == 0 && PHEXCESS[p_] != ExcessModel::none &&
+           !MODELCD[p_].aqueous() && PHCLIST.size() >= 2;
+  }
+
+  /// A candidate that came out unsaturated is descended again from the corner of each constituent that
+  /// takes part, and keeps the highest trial sum: a supersaturated well far from the first start is
+  /// not missed. The best descent is repeated from its end, which settles at once, so that the
+  /// evaluation of the phase belongs to the composition reported.
+  void descendFromCorners() {
+    const Range all = PHRANGE[p_].all();
+    for (const int i : all) best_.SPTRIAL[i] = SPTRIAL[i];
+    best_.PHSSUM = PHSSUM[p_];
+    bool lastIsBest = true;
+    const double minor = cornerShare / (PHCLIST.size() - 1);
+    for (const int corner : PHCLIST) {
+      for (const int i : PHCLIST) {
+        SPTRIAL[i] = i == corner ? 1 - cornerShare : minor;
+        SPDELTA[i] = 0;
+      }
+      PHDRIVE[p_] = 0;
+      iterate();
+      lastIsBest = PHSSUM[p_] > best_.PHSSUM;
+      if (!lastIsBest) continue;
+      for (const int i : all) best_.SPTRIAL[i] = SPTRIAL[i];
+      best_.PHSSUM = PHSSUM[p_];
+    }
+    if (lastIsBest) return;
+    for (const int i : all) SPTRIAL[i] = best_.SPTRIAL[i];
+    for (const int i : PHCLIST) SPDELTA[i] = 0;
+    PHDRIVE[p_] = 0;
+    iterate();
   }
 
   /// Sets the start from the trial amounts; false when they are not positive.
@@ -379,6 +418,10 @@ class CompositionUpdate {
   double largest_ = 0;            ///< the largest relative change of the pass, signed
   double previousOfLargest_ = 0;  ///< the change of that amount in the pass before
   PerName<double> s_{};           ///< potential sums of the participants
+  struct {
+    PerName<double> SPTRIAL;
+    double PHSSUM;
+  } best_{};  ///< the best descent from the corners so far
 };
 
 }  // namespace

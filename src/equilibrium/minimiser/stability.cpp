@@ -190,7 +190,7 @@ class StabilityTest {
         setUpPasses();
         continue;
       }
-      if (PHCOMPOT(p_, ROWFIRST, NROWX) != 0) return TestEnd::failed;
+      if (!followFreePotentials()) return TestEnd::failed;
       if (!revived_ && reviveVanished()) PHUPDT(p_);
       if (!stepAmounts()) return TestEnd::failed;
       // Pass control, in this order.
@@ -219,6 +219,19 @@ class StabilityTest {
     control_ = StepControl{1.0};
     passes_ = 0;
     revived_ = false;
+  }
+
+  /// The potentials of rows ROWFIRST..NROWX from the phase's internal equilibrium, which also puts its
+  /// chemical potentials on the scale of its amounts (ln PHAMT added), as the step compares amounts.
+  /// PHCOMPOT returns at once over an empty range of rows, when the phase determines no free potential,
+  /// and leaves that term out: the descent would then never settle but scale every amount alike.
+  bool followFreePotentials() {
+    if (NROWX >= ROWFIRST) return PHCOMPOT(p_, ROWFIRST, NROWX) == 0;
+    const double lnAmount = SAFELOG(PHAMT[p_], logFloor);
+    for (const int i : PHRANGE[p_].all()) {
+      if (SPAMT[i] > 0) MURT[i] += lnAmount;
+    }
+    return true;
   }
 
   /// Offers the participants without amount again, at exp(sum_j pi_j a_ij - G_i/RT), twice at most.
@@ -281,8 +294,13 @@ bool isMarkedCopy(int p) {
          (PHWST[p] == WorkingStatus::active && (entered(first) || entered(second)));
 }
 
+/// The free rows that the test of a candidate set. A test that fails on a row touched with one sign
+/// has set none, and NROWX may still be the last unknown of the assemblage's system, which counts its
+/// phases behind its rows: the rows stop at the last one.
+Range testedRows() { return {ROWFIRST, std::min(NROWX, NROW)}; }
+
 void failTest(int p) {
-  for (const int r : Range{ROWFIRST, NROWX}) PIVEC[r] = unboundedPotential;
+  for (const int r : testedRows()) PIVEC[r] = unboundedPotential;
   PHDRIVE[p] = untestedDrive;
   for (const int i : PHRANGE[p].all()) XFRAC[i] = SPTRIAL[i] = 0;
 }
@@ -326,7 +344,7 @@ void testCandidate(int p, CandidateScan& scan) {
   }
   for (const int i : PHRANGE[p].all()) SPAMT[i] = 0;
   PHAMT[p] = 0;
-  for (const int r : Range{ROWFIRST, NROWX}) {
+  for (const int r : testedRows()) {
     if (!(PIBOUND[r] - PIVEC[r] > 1e-6 * std::abs(PIBOUND[r]))) continue;
     if (PIVEC[r] < scan.lowest) {
       const bool keepBest =
