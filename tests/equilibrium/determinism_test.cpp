@@ -32,12 +32,12 @@
 #define PHASICA_COUNTS_CALLS 1
 #endif
 
+#if PHASICA_COUNTS_CALLS
 namespace {
 int allocations = 0;  // operator new calls since the program started
 int openings = 0;     // fopen calls
 }  // namespace
 
-#if PHASICA_COUNTS_CALLS
 void* operator new(std::size_t size) {
   ++allocations;
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
