@@ -228,7 +228,8 @@ Ending balance(bool alone, SolutionMode mode) {
     // Relative corrections: mu_j - psi_p - sum_k a_jk pi_k of a mixture's constituent, (n - t)/n of a
     // compound whose amount goes to t.
     StepLimit limit{.STPMAX = trackedCorrection};
-    for (const auto [J, i] : MEMBERS) {
+    for (const Member& member : MEMBERS) {
+      const int J = member.constituent, i = member.mixture;  // a lambda below reads J
       const double previous = CORRECTION[J];
       const double d = CORRECTION[J] =
           MURT[J] - PHCSOL[r + i] - sumOf(upTo(r), [&](int k) { return PHCSOL[k] * STOICH[J][k]; });

@@ -133,7 +133,7 @@ TEST(Compositions, ACandidateWithTwoWellsIsFoundSupersaturatedInEither) {
     // The distance of the regular solution from the tangent plane, d(x) = sum_i x_i (mu_i/RT - pi_i);
     // at its lowest point, where mu_i/RT - pi_i = d for both, the trial sum is exp(-d).
     const double W = (15132.41 + 1.56312 * T) / (R * T);
-    const auto distance = [&](double x) {
+    const auto distance = [&, aPb = aPb, aSn = aSn](double x) {
       return (1 - x) * (std::log((1 - x) / aPb) + W * x * x) +
              x * (std::log(x / aSn) + W * (1 - x) * (1 - x));
     };

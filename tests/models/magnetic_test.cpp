@@ -566,7 +566,7 @@ TEST(PhaseMagnetism, PropertiesAreTheTemperatureSlopesOfTheGibbsEnergy) {
     const std::vector<double> x = fractions(n);
     fixture.set(x);
     const double d = 1e-4 * T;  // the error of the curvature is of order (15 d/T)^2
-    const auto at = [&](double t, auto value) {
+    const auto at = [&, T = T](double t, auto value) {
       CECTRL.T = t;
       TPREF.T = T;
       return value();
@@ -588,7 +588,8 @@ TEST(PhaseMagnetism, PropertiesAreTheTemperatureSlopesOfTheGibbsEnergy) {
     MAGPROP = {.Cp = 1, .H = 2, .S = 3, .G = 4, .V = 5};
     CECTRL.T = T;
     MAGNET(p, PhaseMagnetism::properties);
-    const auto expectProperties = [&](const Properties& value, double m0, double mMinus, double mPlus) {
+    const auto expectProperties = [&, T = T](const Properties& value, double m0, double mMinus,
+                                             double mPlus) {
       const double slope = (mPlus - mMinus) / (2 * d);
       const double curvature = (mPlus - 2 * m0 + mMinus) / (d * d);
       const double H = -T * slope;

@@ -475,7 +475,7 @@ TEST(StandardStates, EquationOfStateAtASingularParameterIsTheLimitOfItsNeighbour
     SCOPED_TRACE(testing::Message() << name << " a" << parameter << " = " << value);
     const int J = constituentNamed(name);
     const double d = 1e-6;
-    const auto G = [&](double v) {
+    const auto G = [&, parameter = parameter](double v) {
       VOLX[J][parameter] = v;
       return gibbsEnergy(J, 1000, 1e5);
     };
