@@ -143,6 +143,12 @@ void load(const SmallSystem& system) {
   for (const int s : constituents()) {
     ATMASS[s] = sumOf(components(), [&](int c) { return STOICHD[s][c] * ATMASS[nameOfComponent(c)]; });
   }
+  // Every constituent has G = 0 up to 6000 K, so that a calculation can evaluate what it has not set.
+  for (const int s : constituents()) {
+    if (SPECDAT[s].intervals.first >= 1) continue;
+    INTERVALS.add(Interval{.TINTERV = 6000, .GCOEF = {}, .GTERMS = {}});
+    SPECDAT[s].intervals = {INTERVALS.size(), INTERVALS.size()};
+  }
 
   static_cast<void>(UNITSET());  // the masses are positive
   APISTATE.APISTAT = LibraryState::loaded;
