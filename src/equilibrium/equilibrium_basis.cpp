@@ -301,6 +301,9 @@ Stage checkFirstPass(Preparation& run) {
         STOICH = STOICHSV.STOICH;
         BAMT = STOICHSV.BAMT;
       }
+      // The second pass exchanges without the active constituents; the bases of the first, held
+      // against it, would keep out the constituents that must carry the components.
+      run.tried.clear();
       return Stage::decideStatuses;
     }
     BASISC[k] = twin;

@@ -726,6 +726,24 @@ TEST(DormantPhases, ADormantPhaseTakesNoAmountButTheActivityOfTheEquilibriumItIs
   }
 }
 
+// Fe-C with the solids that would hold the iron dormant: the basis of the first pass takes cementite,
+// the second pass does without it and must still let the liquid carry the iron (it ended in 705).
+TEST(DormantPhases, SeveralDormantPhasesLeaveTheLiquidToCarryTheIron) {
+  const Point point{"data/fe-c.dat", 1900, 1, {0.99, 0.01}};
+  constexpr int32_t fcc = 2, bcc = 3, cementite = 5;
+  const auto withStatuses = [&](std::string_view status) {
+    loadQuietly(point.file);
+    for (const int32_t phase : {fcc, bcc, cementite}) require(QXTQCSP, phase, status);
+    setAmounts(point.T, point.P, point.n);
+    EXPECT_EQ(calculate(), 0);
+    return readEquilibrium();
+  };
+  const Equilibrium eliminated = withStatuses("ELIMINATED");
+  const Equilibrium dormant = withStatuses("DORMANT");
+  expectSameEquilibrium(dormant, eliminated);
+  EXPECT_NEAR(dormant.phases.at("LIQUID"), 1, 1e-12);
+}
+
 /// c-h-o.dat without some constituents, of which the first fromGas are gas species: each runs from its
 /// name line to the next name line.
 std::string choWithout(const std::vector<std::string>& names, int fromGas) {
