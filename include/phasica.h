@@ -130,8 +130,8 @@ enum PhasicaError {
   PHASICA_MASS_BALANCE_UNSOLVABLE = 705,
   PHASICA_VOLUME_IMPOSSIBLE = 706,           /* the constant-volume calculation cannot be done */
   PHASICA_TOO_MANY_TARGET_STEPS = 707,       /* more than 99 */
-  PHASICA_TARGET_WITH_POTENTIALS = 708,      /* a target with activities or potentials among the conditions */
-  PHASICA_TARGET_WITH_NEGATIVE_AMOUNT = 709, /* a target with a negative incoming amount */
+  PHASICA_TARGET_WITH_POTENTIALS = 708,      /* a property target with potentials or activities */
+  PHASICA_TARGET_WITH_NEGATIVE_AMOUNT = 709, /* a property target with a negative incoming amount */
   PHASICA_TARGET_PHASE_IMPOSSIBLE = 710,     /* the phase cannot be the target phase under these conditions */
   PHASICA_NO_SOLUTION_IN_INTERVAL = 711,     /* within the limits of the target variable */
   PHASICA_BELOW_LOWER_LIMIT = 712,           /* the target variable would be below its lower limit */
@@ -547,9 +547,15 @@ PHASICA_API void PHASICA_CALL QXTQCLIM(const char* option, int32_t optionLength,
  *                            calculating nothing: several such conditions vary together with a target
  *                     MU0    the same for its chemical potential, in the energy unit per mole
  *                     P, V, T, IA, MU   a target variable (the pressure, the volume, the temperature, or
- *                            the conditions varied by IA, MU, IA0 and MU0), which meets the target of
- *                            TQSETC or TQSTEC: not available yet (203), after the value of P, V or T has
- *                            been stored
+ *                            the conditions varied by IA, MU, IA0 and MU0), which is searched within the
+ *                            limits of TQCLIM for the point at which the target of TQSETC or TQSTEC is
+ *                            met; the results are those of that point. P, V and T start from values(1),
+ *                            which is stored; IA and MU make a condition run from values(1) to values(2)
+ *                            and start half way. A target amount, activity or fraction is met as the
+ *                            results report it, the activity of a gas constituent without its factor P;
+ *                            a property of the system in stream mode is its change from the incoming
+ *                            streams, that of a phase its own. After IA the varied amounts keep the
+ *                            values found, until a blank option returns them to their first values
  *                     I and M alone are refused
  *   phase, constituent  in   of IA0 and MU0: a constituent of a phase, above 0; in global mode a phase of 0
  *                            or less takes `constituent` as a system component (IA0 only); in stream mode
@@ -562,16 +568,70 @@ PHASICA_API void PHASICA_CALL QXTQCLIM(const char* option, int32_t optionLength,
  * 201 an unknown option, or "VAL": a value that is not finite; 509 a pressure not above 0 or not finite,
  * 510 a temperature likewise; 506 IA0 or MU0 with two equal values; 507 IA0 with a second value below 0;
  * 502 MU0 for a system component; 202 no stream to put it in; 401 to 403, 405, 514 as for TQSETC;
- * 508 no condition is set; 511 a target variable without a target; 512 a target without a target
- * variable; 513 no condition is an incoming amount; 310 the statuses of a phase's constituents contradict
- * its model, and the message names the phase; 701 to 713 the calculation failed (see the error numbers),
- * 701 also when it gave a value that is not finite; 706 also for a negative volume condition, or a volume
- * that the system cannot fill without a gas. After any error the results are cleared: TQGETR gives 0.
+ * 508 no condition is set; 511 a target variable without a target (what a phase mapping leaves is
+ * none); 512 a target without a target variable; 513 no condition is an incoming amount; 310 the
+ * statuses of a phase's constituents contradict its model, and the message names the phase; 701 to 713
+ * the calculation failed (see the error numbers), 701 also when it gave a value that is not finite; 706
+ * also for a negative volume condition, or a volume that the system cannot fill without a gas; of a
+ * target, 707 to 713 (a failed search leaves P, V or T at its start). After any error the results are
+ * cleared: TQGETR gives 0.
  * What an option had stored before a failing check stays, such as a pressure of P. */
 PHASICA_API void PHASICA_CALL QXTQCE(const char* option, int32_t optionLength, const int32_t* phase,
                                      const int32_t* constituent, const double* values, int32_t* ierr);
 PHASICA_API void PHASICA_CALL QXTQCEN(const char* option, int32_t optionLength, const int32_t* phase,
                                       const int32_t* constituent, const double* values, int32_t* ierr);
+
+/* TQCEL and TQCENL calculate as TQCE and TQCEN do, and write the listing of the equilibrium on the LIST
+ * channel (TQCIO): the temperature, pressure and volume, a target variable starred; the incoming streams;
+ * for each mixture phase the amount, the fraction and the activity (of a gas, the fugacity) of every
+ * constituent, gas amounts always in mol; the stoichiometric phases; the extensive properties of the
+ * equilibrium, and in stream mode first their change from the incoming streams; then the fractions on
+ * the sublattices, in the system components and the other properties of the phases present, and notes.
+ * A constituent marked T has data extrapolated beyond its last temperature interval, C a composition
+ * outside the bound of its model, B both. The listing only reads the results: TQGETR gives the same
+ * afterwards as after TQCE or TQCEN. A LIST channel of 0 or less writes nothing. Arguments and errors as
+ * for TQCE, and 102: the first line of the listing could not be written (no file is open on the channel),
+ * before anything is calculated. */
+PHASICA_API void PHASICA_CALL QXTQCEL(const char* option, int32_t optionLength, const int32_t* phase,
+                                      const int32_t* constituent, const double* values, int32_t* ierr);
+PHASICA_API void PHASICA_CALL QXTQCENL(const char* option, int32_t optionLength, const int32_t* phase,
+                                       const int32_t* constituent, const double* values, int32_t* ierr);
+
+/* One call of a phase mapping: follows the pressure, the volume, the temperature, or incoming amounts or
+ * potentials that move together, from a start value to an end value, and reports the points at which the
+ * set of stable phases changes, one per call. Each call leaves the equilibrium of the point it reports for
+ * TQGETR.
+ *   option       in   PF, VF, TF  a mapping along the pressure, the total volume or the temperature from
+ *                            values(1) to values(2), in the units of TQCSU; it calculates the start point
+ *                     IAF, MUF    a mapping along the incoming amount or the chemical potential of
+ *                            constituent `constituent` of phase `phase`, from values(1) to values(2),
+ *                            in the amount unit or the energy unit per mole; it calculates the start point
+ *                     IA0, MU0    a further amount or potential that moves with the one of IAF or MUF; it
+ *                            is stored, and nothing is calculated
+ *                     PN, VN, TN, IAN, MUN   the next call of the mapping set up with PF, VF, TF, IAF or
+ *                            MUF, while imapst is not 0
+ *   phase, constituent  in   of IAF, MUF, IA0, MU0, as for IA0 and MU0 of TQCE
+ *   values       in   2 values: the start and the end
+ *   imapst       out  0 when the mapping is complete, else above 0: call again with the N option. The first
+ *                     call gives 1; the second, at the end value, 2, or 0 when both ends have the same
+ *                     stable phases: the mapping is then complete, whatever phases appear and vanish in
+ *                     between; each later call reports the next boundary and gives 3, or 0 after the
+ *                     last. A boundary is reported with the phases of both its sides present.
+ * A phase that appears and vanishes again within one step of the search (a fourth of the range, at most
+ * 100 K or a factor e of the pressure or volume) may be passed over; a narrower range finds it. A mapping
+ * ends when a call gives 0 or fails; a failed call leaves imapst as it was.
+ * Errors as for TQCE, and 506 two equal values; 507 values(2) below 0 for IAF and IA0, not above 0 for
+ * PF and VF, or values(1) not above 0 for VF, an end temperature not above 0 K for TF; 509 values(1) not
+ * above 0 for PF; 512 an N option without a mapping of that variable that asked for another call; 707
+ * more than 5000 equilibria in one call; 711 also three calls in a row that report the same point.
+ * TQMAPL does the same, and writes the listing of TQCEL of the start point, of the end point and of each
+ * boundary; a boundary found twice at the same point is listed once (error 102 as for TQCEL). */
+PHASICA_API void PHASICA_CALL QXTQMAP(const char* option, int32_t optionLength, const int32_t* phase,
+                                      const int32_t* constituent, const double* values, int32_t* imapst,
+                                      int32_t* ierr);
+PHASICA_API void PHASICA_CALL QXTQMAPL(const char* option, int32_t optionLength, const int32_t* phase,
+                                       const int32_t* constituent, const double* values, int32_t* imapst,
+                                       int32_t* ierr);
 
 /* ==== Results ==== */
 
@@ -617,6 +677,20 @@ PHASICA_API void PHASICA_CALL QXTQGTLC(const int32_t* phase, const int32_t* subl
  * constituent's standard state needs a form that this version does not evaluate. */
 PHASICA_API void PHASICA_CALL QXTQGDPC(const char* option, int32_t optionLength, const int32_t* phase,
                                        const int32_t* constituent, double* value, int32_t* ierr);
+
+/* Writes the settings that the next calculation starts from on the LIST channel (TQCIO), after a blank
+ * line: the units, when one differs from those of TQINI; the limits of TQCLIM, when one differs from those
+ * of TQINI, in bar, dm3 and K; the temperature and the pressure or volume, but not one that a target
+ * calculation varies, or the range of a phase mapping (TQMAP), its temperature step in K; the conditions in
+ * the caller's units, with their streams in stream mode, and the two values between which IA0 and MU0 vary
+ * a condition, or in stream mode a mapping; the target, AT and XT shown as the formation target of the
+ * constituent's phase and XPT of its phase, each with its value; the target variable last in use; the
+ * dormant and the eliminated phases, the dormant constituents of the entered mixtures, and the eliminated
+ * constituents of the mixtures that are not eliminated. A number too wide for its columns is shown as
+ * asterisks. A LIST channel of 0 or less writes nothing. Nothing else changes: TQGETR gives the same
+ * afterwards. Errors 101, 104; 102 the first line could not be written (no file is open on the channel),
+ * and nothing is written. */
+PHASICA_API void PHASICA_CALL QXTQSHOW(int32_t* ierr);
 
 #ifdef __cplusplus
 }

@@ -1,20 +1,24 @@
 // The control of one calculation: which values the conditions take, whether it starts afresh or from the
-// previous equilibrium, and a volume condition that no gas can meet, which becomes a search over the
-// pressure. And the comparison of two assemblages, by which a phase mapping tells its boundaries.
+// previous equilibrium or searches the variable of a target, and a volume condition that no gas can
+// meet, which becomes a search over the pressure. And the comparison of two assemblages, by which a
+// phase mapping tells its boundaries.
 #include "equilibrium/calculation.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "base/numeric.h"
 #include "equilibrium/condition_conversion.h"
+#include "equilibrium/mapping.h"
 #include "equilibrium/preparation.h"
 #include "equilibrium/results.h"
+#include "equilibrium/target.h"
 #include "records/conditions.h"
 #include "records/engine.h"
 #include "records/model_state.h"
 #include "records/properties.h"
 #include "records/system.h"
+#include "records/target_search.h"
+#include "records/upcalls.h"
 
 namespace phasica {
 namespace {
@@ -150,88 +154,6 @@ void calculateOnce(CalculationMode mode) {
 
 // ---- A volume that only the pressure can meet
 
-/// The equilibrium at the pressure e^x, and how far its volume exceeds the condition V, relative to V;
-/// none when the calculation failed.
-struct VolumePoint {
-  double x;
-  double excess;
-};
-
-bool evaluateAt(double x, double V, VolumePoint& point) {
-  CECTRL.P = std::exp(x);
-  prepare(Start::fresh);
-  if (failed(ENGSTAT)) return false;
-  EQEXTPR(SYSDIM.firstPhase, SYSDIM.lastPhase);
-  point = {x, (CECTRL.resultVolume - V) / V};
-  if (!std::isfinite(point.excess)) {
-    ENGSTAT = EngineStatus::allAssemblagesTried;
-    return false;
-  }
-  return true;
-}
-
-/// Finds the pressure at which the equilibrium fills the volume V, within the pressure limits. The volume
-/// falls as the pressure rises, so ln P is bracketed by steps that double from 0.25, then the bracket is
-/// narrowed. Leaves the equilibrium at that pressure, or ENGSTAT: 12 or 13 when the volume is not met
-/// within the limits, 11 when it jumps past V, 7 after 99 equilibria.
-void searchPressure(double V) {
-  constexpr int maxPoints = 99;
-  constexpr double volumeTolerance = 1e-10;  // relative
-  constexpr double xTolerance = 1e-12;
-  const double low = std::log(TGLIM.P.low), high = std::log(TGLIM.P.high);
-
-  VolumePoint a{};
-  if (!evaluateAt(std::clamp(std::log(CECTRL.P), low, high), V, a)) return;
-  int points = 1;
-  const auto converged = [&](const VolumePoint& p) { return std::abs(p.excess) <= volumeTolerance; };
-  if (converged(a)) return;
-
-  // Too little volume asks for a lower pressure.
-  const double direction = a.excess < 0 ? -1 : 1;
-  const double limit = direction < 0 ? low : high;
-  VolumePoint b = a;
-  for (double step = 0.25; (b.excess < 0) == (a.excess < 0); step *= 2) {
-    if (b.x == limit) {
-      ENGSTAT = direction < 0 ? EngineStatus::belowLowerLimit : EngineStatus::aboveUpperLimit;
-      return;
-    }
-    a = b;
-    const double x = direction < 0 ? std::max(a.x - step, limit) : std::min(a.x + step, limit);
-    if (!evaluateAt(x, V, b)) return;
-    if (converged(b)) return;
-    if (++points == maxPoints) {
-      ENGSTAT = EngineStatus::tooManyTargetSteps;
-      return;
-    }
-  }
-
-  // Regula falsi with the Illinois halving of the end that stays; a step outside the bracket bisects.
-  double ya = a.excess, yb = b.excess;
-  while (true) {
-    if (std::abs(b.x - a.x) <= xTolerance * std::max(1.0, std::abs(b.x))) {
-      // The volume jumps across the bracket, as where a gas appears: no pressure meets it.
-      ENGSTAT = EngineStatus::noSolutionInInterval;
-      return;
-    }
-    double x = b.x - yb * (b.x - a.x) / (yb - ya);
-    if (!(std::min(a.x, b.x) < x && x < std::max(a.x, b.x))) x = 0.5 * (a.x + b.x);
-    VolumePoint c{};
-    if (!evaluateAt(x, V, c) || converged(c)) return;
-    if (++points == maxPoints) {
-      ENGSTAT = EngineStatus::tooManyTargetSteps;
-      return;
-    }
-    if ((c.excess < 0) != (b.excess < 0)) {
-      a = b;
-      ya = yb;
-    } else {
-      ya *= 0.5;
-    }
-    b = c;
-    yb = c.excess;
-  }
-}
-
 /// A volume condition that the equilibrium left without a gas, which alone could fill it (pressure 0).
 void meetVolumeWithoutGas() {
   CECTRL.P = 1;
@@ -240,19 +162,18 @@ void meetVolumeWithoutGas() {
     ENGSTAT = EngineStatus::volumeImpossible;
     return;
   }
-  const Variable variable = CECTRL.target.variable;
+  // The search aims at the volume through the pressure, which the volume condition would leave to the
+  // gas; the target of the calculation, if any, is put back as it was.
+  const Target target = CECTRL.target;
   CECTRL.searchingPressure = true;
   CECTRL.target.variable = Variable::pressure;
+  CECTRL.target.value = V;
   CECTRL.fixedVolume = 0;
-  searchPressure(V);
+  TARGET();
   CECTRL.searchingPressure = false;
-  CECTRL.target.variable = variable;
+  CECTRL.target = target;
   CECTRL.fixedVolume = V;
-  if (failed(ENGSTAT)) {
-    CECTRL.P = 1;
-  } else {
-    EQRESULT();
-  }
+  if (failed(ENGSTAT)) CECTRL.P = 1;
 }
 
 // ---- A result the caller can use
@@ -271,33 +192,74 @@ bool resultIsFinite() {
   return finite(EXTPROP.reported) && finite(EXTPROP.equilibrium) && resultsAreFinite();
 }
 
-}  // namespace
-
-void EQCALC(CalculationMode mode, int /*channel: the listing comes with the listing routines*/) {
-  for (Condition& condition : INCOND) condition.working = condition.value;
-  const Target& target = CECTRL.target;
-  if (target.variable != Variable::none && !target.mapping() && target.phase == 0 &&
-      target.constituent == 0) {
-    // A property target: only amounts can be scaled along with the variable.
-    if (anyOf(INCOND, [](const Condition& c) { return !c.isAmount(); })) {
-      ENGSTAT = EngineStatus::targetWithPotentials;
-    } else if (anyOf(INCOND, [](const Condition& c) { return c.working < 0; })) {
-      ENGSTAT = EngineStatus::targetWithNegativeAmount;
-    }
-  }
-  if (!failed(ENGSTAT) && CECTRL.fixedVolume < 0) ENGSTAT = EngineStatus::volumeImpossible;
-  if (!failed(ENGSTAT)) {
-    calculateOnce(mode);
-    if (!failed(ENGSTAT) && CECTRL.fixedVolume > 0 && !(CECTRL.P > 0)) meetVolumeWithoutGas();
-    if (failed(ENGSTAT) && CECTRL.P == 0) CECTRL.P = 1;
-    if (!failed(ENGSTAT) && !resultIsFinite()) ENGSTAT = EngineStatus::allAssemblagesTried;
-  }
+/// What a restart would start from.
+void notePrevious() {
   previous = {.succeeded = !failed(ENGSTAT),
               .T = CECTRL.T,
               .P = CECTRL.P,
               .goal = CECTRL.target.goal,
               .targetPhase = CECTRL.target.phase,
               .conditions = INCOND};
+}
+
+/// A call of a phase mapping: its start or end point, or the next boundary. A mapping ends when a call
+/// asks for no other, or fails.
+void mappingCall(CalculationMode mode, int channel) {
+  const EngineStatus entry = ENGSTAT;
+  if (entry == ordinaryStep || entry == openingStep) {
+    mapNextBoundary(mode, channel);
+    if (!failed(ENGSTAT) && !resultIsFinite()) ENGSTAT = EngineStatus::allAssemblagesTried;
+  } else {
+    mappingWorkingValues();
+    ENGSTAT = CECTRL.fixedVolume < 0 ? EngineStatus::volumeImpossible : EngineStatus::ok;
+    if (!failed(ENGSTAT)) {
+      calculateOnce(mode);
+      if (!failed(ENGSTAT) && CECTRL.fixedVolume > 0 && !(CECTRL.P > 0)) meetVolumeWithoutGas();
+      if (failed(ENGSTAT) && CECTRL.P == 0) CECTRL.P = 1;
+    }
+    if (!failed(ENGSTAT) && !resultIsFinite()) ENGSTAT = EngineStatus::allAssemblagesTried;
+    if (!failed(ENGSTAT) && mode == CalculationMode::mapListed) RESLIST(channel);
+    if (!failed(ENGSTAT)) mapRangeEnds(entry);
+  }
+  if (!(ENGSTAT < EngineStatus::ok)) endMapping();
+}
+
+}  // namespace
+
+void EQCALC(CalculationMode mode, int channel) {
+  if (CECTRL.target.mapping()) {
+    mappingCall(mode, channel);
+    notePrevious();
+    return;
+  }
+  for (Condition& condition : INCOND) condition.working = condition.value;
+  const Target& target = CECTRL.target;
+  const bool searchesTarget = target.variable != Variable::none && !target.mapping();
+  if (searchesTarget && (target.goal == Goal::systemProperty || target.goal == Goal::phaseProperty)) {
+    // A property of the system or of a phase: only amounts can be scaled along with the variable.
+    if (anyOf(INCOND, [](const Condition& c) { return !c.isAmount(); })) {
+      ENGSTAT = EngineStatus::targetWithPotentials;
+    } else if (anyOf(INCOND, [](const Condition& c) { return c.working < 0; })) {
+      ENGSTAT = EngineStatus::targetWithNegativeAmount;
+    }
+  }
+  // A volume that is the target variable is only where its search starts.
+  const bool volumeIsGuess = searchesTarget && target.variable == Variable::volume;
+  if (!failed(ENGSTAT) && CECTRL.fixedVolume < 0 && !volumeIsGuess) ENGSTAT = EngineStatus::volumeImpossible;
+  if (!failed(ENGSTAT) && searchesTarget) {
+    TARGET();
+    if (failed(ENGSTAT) && CECTRL.P == 0) CECTRL.P = 1;
+    if (!failed(ENGSTAT) && !resultIsFinite()) ENGSTAT = EngineStatus::allAssemblagesTried;
+  } else if (!failed(ENGSTAT)) {
+    calculateOnce(mode);
+    if (!failed(ENGSTAT) && CECTRL.fixedVolume > 0 && !(CECTRL.P > 0)) meetVolumeWithoutGas();
+    if (failed(ENGSTAT) && CECTRL.P == 0) CECTRL.P = 1;
+    if (!failed(ENGSTAT) && !resultIsFinite()) ENGSTAT = EngineStatus::allAssemblagesTried;
+  }
+  if (!failed(ENGSTAT) && (mode == CalculationMode::listed || mode == CalculationMode::restartListed)) {
+    RESLIST(channel);
+  }
+  notePrevious();
 }
 
 int ASMDIFF(const PhaseSet& first, const PhaseSet& second) {

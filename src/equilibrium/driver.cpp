@@ -8,6 +8,7 @@
 #include "base/channels.h"
 #include "data/derived_data.h"
 #include "equilibrium/conditions.h"
+#include "equilibrium/mapping.h"
 #include "equilibrium/support.h"
 #include "frame/call.h"
 #include "frame/keywords.h"
@@ -26,11 +27,12 @@ namespace {
 /// Error 201 names this for a value that cannot be a condition.
 constexpr std::string_view valueWord = "VAL";
 
-/// IA, MU, IA0, MU0: the amount or potential of a constituent runs from values[0] to values[1] with the
-/// mixing fraction. The entry is that of the constituent in the current stream.
-Status setUpVariedCondition(TargetOption option, std::string_view word, int phaseIndex, int constituentIndex,
-                            const double* values) {
-  const bool amount = option == TargetOption::IA || option == TargetOption::IA0;
+/// IA, MU, IA0, MU0 and the mapping's IAF, MUF, IA0, MU0: the amount or potential of a constituent runs
+/// from values[0] to values[1] with the mixing fraction. The entry is that of the constituent in the
+/// current stream. A target varies it over its start and range, a mapping between its value and upper
+/// value.
+Status setUpVariedCondition(bool amount, bool mapped, std::string_view word, int phaseIndex,
+                            int constituentIndex, const double* values) {
   if (!(std::isfinite(values[0]) && std::isfinite(values[1]))) {
     return RAISEERR(PHASICA_UNKNOWN_OPTION, valueWord);
   }
@@ -54,14 +56,20 @@ Status setUpVariedCondition(TargetOption option, std::string_view word, int phas
   if (!slot) return Status::failed;
   Condition& condition = INCOND[*slot];
   const double scale = amount ? 1 / AMTFAC[condition.name] : 1;
-  const double start = values[0] * scale, range = values[1] * scale - start;
-  if (!(std::isfinite(start) && std::isfinite(range))) {
+  const double first = values[0] * scale, second = values[1] * scale, difference = second - first;
+  if (!(std::isfinite(first) && std::isfinite(second) && std::isfinite(difference))) {
     INCOND = before;
     return RAISEERR(PHASICA_UNKNOWN_OPTION, valueWord);
   }
-  condition.value = 0;
-  condition.start = start;
-  condition.range = range;
+  if (mapped) {
+    condition.value = first;
+    condition.upper = second;
+    condition.span = difference;
+  } else {
+    condition.value = 0;
+    condition.start = first;
+    condition.range = difference;
+  }
   if (CECTRL.mode == ConditionMode::none) CECTRL.mode = ConditionMode::global;
   return Status::ok;
 }
@@ -100,7 +108,8 @@ Status setUpOption(TargetOption option, std::string_view word, int phaseIndex, i
       return Status::ok;
     }
     default:
-      if (failed(setUpVariedCondition(option, word, phaseIndex, constituentIndex, values))) {
+      if (failed(setUpVariedCondition(option == TargetOption::IA || option == TargetOption::IA0, false, word,
+                                      phaseIndex, constituentIndex, values))) {
         return Status::failed;
       }
       if (option == TargetOption::IA || option == TargetOption::MU) {
@@ -111,15 +120,107 @@ Status setUpOption(TargetOption option, std::string_view word, int phaseIndex, i
   }
 }
 
+// ---- Phase mappings
+
+bool continuesMapping(MappingOption option) { return option >= MappingOption::PN; }
+
+/// The variable that an N option continues to map.
+Variable variableOf(MappingOption option) {
+  switch (option) {
+    case MappingOption::PN: return Variable::pressure;
+    case MappingOption::VN: return Variable::volume;
+    case MappingOption::TN: return Variable::temperature;
+    default: return Variable::mixingFraction;
+  }
+}
+
+/// The range of pressure, volume or temperature of a mapping, in bar, dm3 or K; a start of 0 or less
+/// is refused before the ratio of the two ends is formed (errors 509, 507).
+Status setUpMappedVariable(MappingOption option, const double* values) {
+  Variable variable = Variable::none;
+  double start = 0, end = 0;
+  if (option == MappingOption::TF) {
+    variable = Variable::temperature;
+    start = TCONV(values[0], Direction::toInternal);
+    end = TCONV(values[1], Direction::toInternal);
+    if (!(std::isfinite(start) && std::isfinite(end))) return RAISEERR(PHASICA_BAD_TEMPERATURE);
+    if (!(end > 0)) return RAISEERR(PHASICA_NEGATIVE_UPPER_LIMIT);
+    CECTRL.T = start;
+  } else {
+    const bool pressure = option == MappingOption::PF;
+    variable = pressure ? Variable::pressure : Variable::volume;
+    if (!(values[1] > 0)) return RAISEERR(PHASICA_NEGATIVE_UPPER_LIMIT);
+    if (!(values[0] > 0)) return RAISEERR(pressure ? PHASICA_BAD_PRESSURE : PHASICA_NEGATIVE_UPPER_LIMIT);
+    const double factor = UFACTOR(pressure ? Dimension::pressure : Dimension::volume, Direction::toInternal);
+    start = values[0] * factor;
+    end = values[1] * factor;
+    if (!(std::isfinite(start) && std::isfinite(end) && start > 0 && end > 0)) {
+      return pressure ? RAISEERR(PHASICA_BAD_PRESSURE) : RAISEERR(PHASICA_UNKNOWN_OPTION, valueWord);
+    }
+    if (pressure) {
+      CECTRL.P = start;
+      CECTRL.fixedVolume = 0;
+    } else {
+      CECTRL.fixedVolume = start;
+      CECTRL.P = 1;
+    }
+  }
+  MAPRANGE = {variable, start, end};
+  return Status::ok;
+}
+
+/// A first-point option of a mapping: PF, VF, TF, IAF, MUF, or IA0 and MU0, which only store a further
+/// mapped condition. A new mapping keeps nothing of a target or of the mapping before.
+Status setUpMapping(MappingOption option, std::string_view word, int phaseIndex, int constituentIndex,
+                    const double* values) {
+  if (!(std::isfinite(values[0]) && std::isfinite(values[1])))
+    return RAISEERR(PHASICA_UNKNOWN_OPTION, valueWord);
+  if (values[0] == values[1]) return RAISEERR(PHASICA_LIMITS_EQUAL);
+  ENGSTAT = EngineStatus::ok;
+  clear(MAPRANGE);
+  Target& target = CECTRL.target;
+  target.phase = target.constituent = target.component = 0;
+  target.value = 0;
+  Variable variable = Variable::mixingFraction;
+  switch (option) {
+    case MappingOption::PF:
+    case MappingOption::VF:
+    case MappingOption::TF:
+      if (failed(setUpMappedVariable(option, values))) return Status::failed;
+      variable = MAPRANGE.variable;
+      break;
+    default: {
+      const bool amount = option == MappingOption::IAF || option == MappingOption::IA0;
+      if (failed(setUpVariedCondition(amount, true, word, phaseIndex, constituentIndex, values))) {
+        return Status::failed;
+      }
+      if (option == MappingOption::IA0 || option == MappingOption::MU0) return Status::ok;
+      CECTRL.mixingFraction = 0.5;
+      break;
+    }
+  }
+  target.goal = Goal::mappingEnds;
+  target.variable = variable;
+  return Status::ok;
+}
+
 /// Whether the stored conditions allow a calculation (errors 509, 510, 508, 511, 512, 513, 310).
-Status checkConditions() {
+Status checkConditions(bool mapping) {
   if (!(CECTRL.P > 0)) return RAISEERR(PHASICA_BAD_PRESSURE);
   if (!(CECTRL.T > 0)) return RAISEERR(PHASICA_BAD_TEMPERATURE);
   if (INCOND.empty()) return RAISEERR(PHASICA_NO_INPUT);
   const Target& target = CECTRL.target;
-  if (target.goal == Goal::none && target.variable != Variable::none) return RAISEERR(PHASICA_NO_TARGET);
-  if (target.goal != Goal::none && target.variable == Variable::none) {
-    return RAISEERR(PHASICA_NO_TARGET_VARIABLE);
+  if (mapping) {
+    if (target.goal != Goal::mappingEnds || target.variable == Variable::none) {
+      return RAISEERR(PHASICA_NO_TARGET_VARIABLE);
+    }
+  } else {
+    // What a mapping left behind is no target for TQCE and its companions.
+    const bool noTarget = target.goal == Goal::none || target.mapping();
+    if (noTarget && target.variable != Variable::none) return RAISEERR(PHASICA_NO_TARGET);
+    if (target.goal != Goal::none && target.variable == Variable::none) {
+      return RAISEERR(PHASICA_NO_TARGET_VARIABLE);
+    }
   }
   if (!anyOf(INCOND, [](const Condition& c) { return c.isAmount(); }))
     return RAISEERR(PHASICA_UNUSABLE_INPUT);
@@ -167,25 +268,46 @@ Status drive(CalculationMode mode, std::string_view text, int phaseIndex, int co
              const double* values, int32_t& continuation) {
   const bool restart = mode == CalculationMode::restart || mode == CalculationMode::restartListed;
   if (restart && !PREVCALC) return RAISEERR(PHASICA_NO_PREVIOUS_CALCULATION);
-  // Phase mappings come with the boundary search.
-  if (mode == CalculationMode::map || mode == CalculationMode::mapListed) {
-    return RAISEERR(PHASICA_NOT_IMPLEMENTED, firstWord(text));
-  }
-  const auto option = PARSEOPT(keywords::target, text);
-  if (!option) return Status::failed;
   const std::string_view word = firstWord(text);
-  ENGSTAT = EngineStatus::ok;
-  clear(MAPRANGE);
-  if (failed(setUpOption(*option, word, phaseIndex, constituentIndex, values))) return Status::failed;
-  if (option == TargetOption::IA0 || option == TargetOption::MU0) {
-    continuation = 0;
-    return Status::ok;
+  const bool mapping = mode == CalculationMode::map || mode == CalculationMode::mapListed;
+  bool continuing = false;  // the next step of a running mapping, which takes the state as it is
+  bool plainAgain = false;  // conditions that a target varied become plain ones
+  if (mapping) {
+    const auto option = PARSEOPT(keywords::mapping, text);
+    if (!option) return Status::failed;
+    continuing = continuesMapping(*option);
+    if (continuing) {
+      // Only a mapping of that variable that asked for another call can go on; its state is stale
+      // after anything else.
+      if (!mappingContinues(variableOf(*option))) return RAISEERR(PHASICA_NO_TARGET_VARIABLE);
+    } else {
+      if (failed(setUpMapping(*option, word, phaseIndex, constituentIndex, values))) return Status::failed;
+      if (option == MappingOption::IA0 || option == MappingOption::MU0) {
+        continuation = 0;
+        return Status::ok;
+      }
+      plainAgain = true;
+    }
+  } else {
+    const auto option = PARSEOPT(keywords::target, text);
+    if (!option) return Status::failed;
+    ENGSTAT = EngineStatus::ok;
+    clear(MAPRANGE);
+    if (failed(setUpOption(*option, word, phaseIndex, constituentIndex, values))) return Status::failed;
+    if (option == TargetOption::IA0 || option == TargetOption::MU0) {
+      continuation = 0;
+      return Status::ok;
+    }
+    plainAgain = option == TargetOption::none;
   }
-  if (failed(checkConditions())) return Status::failed;
-  // The search for a target comes with the target calculation.
-  if (CECTRL.target.variable != Variable::none) return RAISEERR(PHASICA_NOT_IMPLEMENTED, word);
+  if (continuing) {
+    if (!(CECTRL.P > 0)) return RAISEERR(PHASICA_BAD_PRESSURE);
+    if (!(CECTRL.T > 0)) return RAISEERR(PHASICA_BAD_TEMPERATURE);
+  } else if (failed(checkConditions(mapping))) {
+    return Status::failed;
+  }
 
-  if (option == TargetOption::none) {
+  if (plainAgain) {
     // Conditions that a target varied are plain again, at their start values.
     for (Condition& condition : INCOND) {
       if (condition.range == 0) continue;
@@ -193,8 +315,10 @@ Status drive(CalculationMode mode, std::string_view text, int phaseIndex, int co
       condition.start = condition.range = 0;
     }
   }
-  for (Condition& condition : INCOND) condition.converted = 0;
-  if (CECTRL.mode == ConditionMode::streams && failed(takeStreamStates())) return Status::failed;
+  if (!continuing) {
+    for (Condition& condition : INCOND) condition.converted = 0;
+    if (CECTRL.mode == ConditionMode::streams && failed(takeStreamStates())) return Status::failed;
+  }
   if (failed(checkModelsAreBuilt())) return Status::failed;
   if (listingMode(mode) && IOUNITS.list > 0 && !writeLine(IOUNITS.list, " ")) {
     return RAISEERR(PHASICA_CHANNEL_NOT_OPEN);
@@ -233,6 +357,32 @@ void PHASICA_CALL QXTQCE(const char* option, int32_t optionLength, const int32_t
 void PHASICA_CALL QXTQCEN(const char* option, int32_t optionLength, const int32_t* phase,
                           const int32_t* constituent, const double* values, int32_t* ierr) {
   calculate("TQCEN", CalculationMode::restart, option, optionLength, phase, constituent, values, ierr);
+}
+
+void PHASICA_CALL QXTQCEL(const char* option, int32_t optionLength, const int32_t* phase,
+                          const int32_t* constituent, const double* values, int32_t* ierr) {
+  calculate("TQCEL", CalculationMode::listed, option, optionLength, phase, constituent, values, ierr);
+}
+
+void PHASICA_CALL QXTQCENL(const char* option, int32_t optionLength, const int32_t* phase,
+                           const int32_t* constituent, const double* values, int32_t* ierr) {
+  calculate("TQCENL", CalculationMode::restartListed, option, optionLength, phase, constituent, values, ierr);
+}
+
+void PHASICA_CALL QXTQMAP(const char* option, int32_t optionLength, const int32_t* phase,
+                          const int32_t* constituent, const double* values, int32_t* imapst, int32_t* ierr) {
+  *ierr = apiCall("TQMAP", Needs::data, [&] {
+    return CEDRIVER(CalculationMode::map, textIn(option, optionLength), *phase, *constituent, values,
+                    *imapst);
+  });
+}
+
+void PHASICA_CALL QXTQMAPL(const char* option, int32_t optionLength, const int32_t* phase,
+                           const int32_t* constituent, const double* values, int32_t* imapst, int32_t* ierr) {
+  *ierr = apiCall("TQMAPL", Needs::data, [&] {
+    return CEDRIVER(CalculationMode::mapListed, textIn(option, optionLength), *phase, *constituent, values,
+                    *imapst);
+  });
 }
 
 }  // extern "C"

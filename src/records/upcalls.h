@@ -19,4 +19,10 @@ void EOSPREP();
 /// call it.
 void clearResults();
 
+/// Writes the listing of the last equilibrium on the channel: conditions, incoming streams, warnings, a
+/// table per mixture, the compounds, the boxes of extensive properties, and the appendix. It reads the
+/// results and changes none. Defined with the listings in src/results; the calculation of a listing mode
+/// calls it.
+void RESLIST(int channel);
+
 }  // namespace phasica
