@@ -349,12 +349,17 @@ void bracketSafeguard(const Step& step) {
 
 /// Both roots of the parabola lie among the points and the step goes to its vertex between them: the
 /// older point nearer to 0 stands in for the bracket of its sign (x and y only), so that the bracket
-/// narrows.
+/// narrows. A point that met the target exactly is taken as a bracket takes it: a y of 0 would say
+/// that B holds no point.
 void narrowBracketToOlderPoint() {
   TargetSearch& s = TGWORK;
   const SearchPoint &p1 = s.points[1], &p2 = s.points[2];
   const SearchPoint& better = std::abs(p1.y) < std::abs(p2.y) ? p1 : p2;
-  (better.y <= 0 ? s.B : s.A) = better;
+  if (better.y > 0) {
+    s.A = better;
+  } else {
+    s.B = {better.x, better.y == 0 ? zeroAsBracket : better.y};
+  }
 }
 
 Next parabolaStep(const Step& step, const Parabola& parabola) {
@@ -817,7 +822,7 @@ void TGINTERP() {
   const Interpolation between{weightOfA()};
   SETTGV(std::nullopt);
   TPREF = {.T = CECTRL.T, .P = CECTRL.P};
-  static_cast<void>(STDGIBBS(1, 1, NSPEC));  // an unbuilt standard state was refused before the search
+  static_cast<void>(STDGIBBS(3, 1, NSPEC));  // an unbuilt standard state was refused before the search
 
   const BracketState &B = TGWORK.savedB, &A = TGWORK.savedA;
   for (const int p : phases()) {

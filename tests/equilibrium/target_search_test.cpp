@@ -165,6 +165,27 @@ TEST_F(StepControl, SearchesConvergeOnTheRoot) {
   }
 }
 
+TEST_F(StepControl, APointThatMetTheTargetExactlyStaysABracketWhenTheParabolaNarrowsToIt) {
+  // y = (x - 1000)(1100 - x)/1000 at 1150, 1000 and 1050 K: -7.5, exactly 0, and 2.5. The parabola
+  // through them is y itself; its vertex 1050 lies between its roots, so the point at 1000 K, the
+  // nearer to 0 of the two older ones, narrows the bracket of its side.
+  const Function y = [](double x) { return (x - 1000) * (1100 - x) / 1000; };
+  begin({});
+  int point = 1;
+  for (const double x : {1150.0, 1000.0, 1050.0}) {
+    TGWORK.x = x;
+    evaluate(point, y);
+    ASSERT_TRUE(goesOn());
+  }
+  EXPECT_EQ(TGWORK.B.x, 1000);
+  EXPECT_LT(TGWORK.B.y, 0) << "B holds the root";
+  EXPECT_GT(TGWORK.x, 1000) << "the next point lies inside the bracket";
+  EXPECT_LT(TGWORK.x, 1050) << "and is not the point just calculated";
+  while (goesOn()) evaluate(point, y);
+  EXPECT_EQ(ENGSTAT, EngineStatus::ok);
+  EXPECT_NEAR(TGWORK.B.x, 1000, 1e-3);
+}
+
 TEST_F(StepControl, AMixingFractionConvergesOnValuesNearZeroAcrossAWideBracket) {
   for (const Variable variable : {Variable::mixingFraction, Variable::temperature}) {
     begin({.variable = variable, .start = -3, .firstStep = 2, .lower = -20, .upper = 0});
