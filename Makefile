@@ -1,6 +1,7 @@
 # The two commands of the README, and what they need.
 #
-#   make example   builds the library and runs the example programs
+#   make example   builds the library and runs the example programs, and draws the phase diagram of
+#                  examples/diagram.c with gnuplot where it is installed
 #   make test      runs every test on the optimised build and on a checked one (AddressSanitizer,
 #                  UndefinedBehaviorSanitizer, bounds checks), with warnings as errors, and checks
 #                  the format of the sources
@@ -46,6 +47,9 @@ example: release
 	@for program in $(RELEASE)/examples/*; do \
 	  [ -f "$$program" ] && [ -x "$$program" ] || continue; echo "==== $$(basename $$program)"; (cd examples && ../$$program) || exit 1; \
 	done
+	@if command -v gnuplot >/dev/null; then \
+	  (cd examples && gnuplot diagram.gp) && echo "==== examples/diagram.png drawn from examples/diagram.dat"; \
+	else echo "==== gnuplot is not installed: examples/diagram.dat is not drawn"; fi
 
 format-check: packages
 	@clang-format --dry-run --Werror $(SOURCES) && echo "The sources are formatted."

@@ -1,5 +1,5 @@
-/* Two equilibria as a simulator would ask for them: methane burnt in oxygen, and a lead-tin alloy that
- * is cooled until it has solidified. */
+/* Two equilibria as a simulator would ask for them: methane burnt in oxygen, listed in full, and a
+ * lead-tin alloy that is cooled until it has solidified. */
 #include <stdio.h>
 #include <string.h>
 
@@ -30,13 +30,18 @@ static double get(const char* option, int32_t phase, int32_t constituent) {
   return value;
 }
 
-/* Calculates; the restart form starts from the equilibrium before. */
-static int calculate(int restart) {
+/* Calculates; the restart form starts from the equilibrium before, the listing form also writes the
+ * equilibrium as a table on the LIST channel (standard output). */
+enum Form { FRESH, RESTART, LISTING };
+
+static int calculate(enum Form form) {
   const int32_t none = 0;
   const double values[2] = {0, 0};
   int32_t error = 0;
-  if (restart) {
+  if (form == RESTART) {
     QXTQCEN(" ", 1, &none, &none, values, &error);
+  } else if (form == LISTING) {
+    QXTQCEL(" ", 1, &none, &none, values, &error);
   } else {
     QXTQCE(" ", 1, &none, &none, values, &error);
   }
@@ -73,8 +78,9 @@ int main(void) {
   set("IA", 0, 1, 1);
   set("IA", 0, 2, 4);
   set("IA", 0, 3, 4);
-  if (!calculate(0)) return 1;
   printf("CH4 + 2 O2 at 2500 K and 1 bar\n");
+  if (!calculate(LISTING)) return 1;
+  printf("\n  The same, read with TQGETR:\n");
   printPhases();
   printf("    G = %.1f J, H = %.1f J\n\n", get("G", 0, 0), get("H", 0, 0));
 
@@ -86,7 +92,7 @@ int main(void) {
   printf("Pb-30Sn cooled\n");
   for (T = 600; T >= 400; T -= 25) {
     set("T", 0, 0, T);
-    if (!calculate(T < 600)) return 1;
+    if (!calculate(T < 600 ? RESTART : FRESH)) return 1;
     printf("  %.0f K\n", T);
     printPhases();
   }
