@@ -291,10 +291,12 @@ double formationValue() {
     PHPRES[p] = true;
     return PHSTAB[p];
   }
-  if (!isMixture(p) || PHSOLE[p] > 0) {
+  if (!isMixture(p)) {
     const int c = PHSOLE[p];
     return SPAMT[c] - t / AMTFAC[c];
   }
+  // A mixture of one constituent as well: its amount is counted in the units of its model, per mole of
+  // sites or of charge, which its results convert.
   return mixtureAmountValue(p, t);
 }
 

@@ -424,6 +424,42 @@ TEST(Targets, AmountsActivitiesAndFractionsAreMetInTheUnitsOfTheResultsForEachMo
   }
 }
 
+TEST(Targets, TheAmountOfAMixtureOfOneConstituentIsMetInTheUnitsOfItsResults) {
+  // The other constituents eliminated, the phase holds all that comes in: a plain calculation reports
+  // its amount, and a search over the amount that comes in meets it there. Per mole of sites (B2 SUBL,
+  // two sites) and per charge (a vacancy end-member of an ionic liquid) the model counts another amount.
+  struct Case {
+    std::string_view file;  ///< in tests/data/files
+    std::string_view phase, kept;
+    std::vector<std::string_view> constituents, eliminated;  ///< of the phase; other phases
+    double T;                                                ///< K
+  };
+  const std::vector<std::string_view> b2{"Al:Al", "Al:Ni", "Cr:Al", "Cr:Ni",
+                                         "Ni:Al", "Ni:Ni", "Va:Al", "Va:Ni"};
+  const std::vector<std::string_view> ionic{"Ca+2:O-2", "Ca+2:SiO4-4", "Ca+2:Va", "SiO2"};
+  const std::vector<Case> cases{
+      {"al-cr-ni-subl.dat", "B2_SUBL", "Al:Ni", b2, {"SIGMA", "L10"}, 1200},
+      {"ca-si-o-subi.dat", "IONIC_LIQ", "Ca+2:Va", ionic, {"CaO(s)", "SiO2(s)"}, 2500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kept << " in " << c.phase);
+    loadQuietly("tests/data/files/" + std::string{c.file});
+    setc("T", none, none, c.T);
+    for (const std::string_view phase : c.eliminated) require(QXTQCSP, phaseIndex(phase), "ELIMINATED");
+    const int32_t phase = phaseIndex(c.phase), kept = constituentIndex(phase, c.kept);
+    for (const std::string_view other : c.constituents) {
+      if (other != c.kept) require(QXTQCSPC, phase, constituentIndex(phase, other), "ELIMINATED");
+    }
+    setc("IA", phase, kept, 1.0);
+    ASSERT_EQ(ce(" "), 0);
+    const std::vector<double> plain = readPoint();
+    const double amount = get("A", phase);
+    ASSERT_EQ(setc("A", phase, none, amount), 0);
+    ASSERT_EQ(ce("IA", phase, kept, 0.5, 1.5), 0);
+    expectSamePoint(readPoint(), plain, searchedAgreement);
+  }
+}
+
 // ---- A melting step
 
 TEST(Targets, AnEnthalpyInsideAMeltingStepGivesTheMeltingPointWithBothPhases) {
