@@ -163,9 +163,11 @@ void meetVolumeWithoutGas() {
     return;
   }
   // The search aims at the volume through the pressure, which the volume condition would leave to the
-  // gas; the target of the calculation, if any, is put back as it was.
+  // gas; the target of the calculation, if any, is put back as it was. Within a mapping's first calls
+  // it is still a search for a volume, not for a phase boundary.
   const Target target = CECTRL.target;
   CECTRL.searchingPressure = true;
+  CECTRL.target.goal = Goal::none;
   CECTRL.target.variable = Variable::pressure;
   CECTRL.target.value = V;
   CECTRL.fixedVolume = 0;
