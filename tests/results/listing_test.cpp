@@ -505,6 +505,46 @@ TEST(EquilibriumListing, IncomingConstituentsAreLabelledByNameAndPhaseWithinThei
   }
 }
 
+TEST(EquilibriumListing, WarnsOfAnUnsettledResultAndOfAMixingFractionTargetOnSingleConstituents) {
+  const HandState state{"data/al-zn.dat"};
+  const int liquid = phaseNamed("LIQUID");
+  const int al = PHRANGE[liquid].first;
+  constexpr std::string_view unstable = "\n The solution is numerically unstable\n";
+  constexpr std::string_view repeat =
+      " For correct compositions repeat the calculation with the stream constituent\n amounts as input\n";
+  const struct {
+    EngineStatus status;
+    Goal goal;
+    Variable variable;
+    double liquid;  // its amount, all of it Al
+    int sole;       // the only constituent of the liquid that takes part, or 0
+    int lines;      // of the warning
+  } cases[] = {
+      {EngineStatus::unstable, Goal::none, Variable::none, 0, 0, 1},
+      // A mapping's -2 only asks for its next call.
+      {EngineStatus::unstable, Goal::mappingBoundary, Variable::temperature, 0, 0, 0},
+      {EngineStatus::ok, Goal::formation, Variable::mixingFraction, 0, 0, 3},
+      {EngineStatus::ok, Goal::formation, Variable::mixingFraction, 1, 0, 0},
+      {EngineStatus::unstable, Goal::formation, Variable::mixingFraction, 1, 0, 1},
+      {EngineStatus::ok, Goal::formation, Variable::mixingFraction, 1, al, 3},
+      {EngineStatus::ok, Goal::formation, Variable::pressure, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << &c - cases + 1);
+    ENGSTAT = c.status;
+    CECTRL.target.goal = c.goal;
+    CECTRL.target.variable = c.variable;
+    CECTRL.target.phase = c.goal == Goal::formation ? liquid : 0;
+    PHAMT[liquid] = PHSSUM[liquid] = SPAMT[al] = c.liquid;
+    PHSOLE[liquid] = c.sole;
+    const std::string listing = state.listing();
+    const std::string heading = " STREAM CONSTITUENTS        AMOUNT/mol ";
+    const std::string warning =
+        c.lines == 0 ? "" : std::string{unstable} + (c.lines == 3 ? std::string{repeat} : std::string{});
+    EXPECT_THAT(listing, HasSubstr(heading + "\n" + warning + "\n                           EQUIL AMOUNT"));
+  }
+}
+
 TEST(EquilibriumListing, WithoutAMixtureTheCompoundsHaveAHeadingOfTheirOwn) {
   loadSystem("data/c-h-o.dat");
   require(QXTQCIO, "ERROR", int32_t{0});
