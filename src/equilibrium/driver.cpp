@@ -124,6 +124,13 @@ Status setUpOption(TargetOption option, std::string_view word, int phaseIndex, i
 
 bool continuesMapping(MappingOption option) { return option >= MappingOption::PN; }
 
+/// Anything but the next step ends a mapping left before its last call: its conditions would otherwise
+/// go on moving with those of the next mapping.
+void leaveMapping() {
+  if (CECTRL.target.mapping() && ENGSTAT < EngineStatus::ok) endMapping();
+  ENGSTAT = EngineStatus::ok;
+}
+
 /// The variable that an N option continues to map.
 Variable variableOf(MappingOption option) {
   switch (option) {
@@ -176,7 +183,7 @@ Status setUpMapping(MappingOption option, std::string_view word, int phaseIndex,
   if (!(std::isfinite(values[0]) && std::isfinite(values[1])))
     return RAISEERR(PHASICA_UNKNOWN_OPTION, valueWord);
   if (values[0] == values[1]) return RAISEERR(PHASICA_LIMITS_EQUAL);
-  ENGSTAT = EngineStatus::ok;
+  leaveMapping();
   clear(MAPRANGE);
   Target& target = CECTRL.target;
   target.phase = target.constituent = target.component = 0;
@@ -291,7 +298,7 @@ Status drive(CalculationMode mode, std::string_view text, int phaseIndex, int co
   } else {
     const auto option = PARSEOPT(keywords::target, text);
     if (!option) return Status::failed;
-    ENGSTAT = EngineStatus::ok;
+    leaveMapping();
     clear(MAPRANGE);
     if (failed(setUpOption(*option, word, phaseIndex, constituentIndex, values))) return Status::failed;
     if (option == TargetOption::IA0 || option == TargetOption::MU0) {

@@ -204,9 +204,6 @@ void setAmounts(const Mixture& mixture) {
 class ReferenceBoundaries : public testing::TestWithParam<Mixture> {};
 
 /// Mixtures whose mapping the equilibrium routine still gets wrong, each also by a plain TQCE:
-/// - c-h-o with C:H:O = 2:2:1 lies exactly on the tie line of graphite and water, which leaves one
-///   potential free; at 366 K the calculation returns graphite + H2O(liq) though graphite + gas is
-///   5.7 J lower, so the boundary comes at 373.18 K instead of 365.95 K;
 /// - al-zn 0.7:0.3 with the liquid dormant ends in 701 at 550.39 and 551 K, just above the monotectoid.
 std::string_view faultOfTheEngine(const Mixture& mixture) {
   const std::string name = nameOf(mixture);
@@ -239,6 +236,42 @@ TEST_P(ReferenceBoundaries, AreReportedOnePerCallAndNoOther) {
     miss = std::max(miss, std::abs(r.x / mixture.T[i] - 1));
   }
   std::cout << nameOf(mixture) << ": largest miss " << miss << " of T\n";
+}
+
+/// Mixtures whose downward mapping fails although a plain TQCE succeeds at every point:
+/// - Pb-Sn 0.85:0.15 and Al-Zn 0.9:0.1: the check of the last boundary, an equilibrium just beyond it
+///   that may hold only the phases of the boundary, ends in 701 (the check has no second try);
+/// - c-h-o 2:2:1 on the tie line of graphite and water: the boiling point is not taken as the last
+///   boundary, and the next call finds it again (711).
+std::string_view faultGoingDown(const Mixture& mixture) {
+  const std::string name = nameOf(mixture);
+  if (name == "pb_sn_Pb0_85_Sn0_15") return "701 in the check of the solvus at 398 K";
+  if (name == "al_zn_Al0_9_Zn0_1") return "701 in the check of the solvus at 523 K";
+  if (name == "c_h_o_C2_H2_O1") return "711 after the boiling point on the tie line";
+  return faultOfTheEngine(mixture);
+}
+
+// From the upper end of the range down, the same boundaries come in the opposite order.
+TEST_P(ReferenceBoundaries, AreReportedDownwardsToo) {
+  const Mixture& mixture = GetParam();
+  if (const std::string_view fault = faultGoingDown(mixture); !fault.empty()) GTEST_SKIP() << fault;
+  loadQuietly("data/" + mixture.system + ".dat");
+  setAmounts(mixture);
+  const Trace t = trace("TF", "TN", "T", mixture.to, mixture.from);
+  ASSERT_EQ(t.error, 0);
+  ASSERT_EQ(t.calls.size(), mixture.T.size() + 2);
+  std::vector<int32_t> expected{1, 2};
+  expected.insert(expected.end(), mixture.T.size() - 1, 3);
+  expected.push_back(0);
+  EXPECT_EQ(codes(t), expected);
+  EXPECT_DOUBLE_EQ(t.calls[0].x, mixture.to);
+  EXPECT_DOUBLE_EQ(t.calls[1].x, mixture.from);
+  for (std::size_t i = 0; i < mixture.T.size(); ++i) {
+    const std::size_t k = mixture.T.size() - 1 - i;
+    const Report& r = t.calls[i + 2];
+    EXPECT_NEAR(r.x, mixture.T[k], boundaryTolerance * mixture.T[k]) << "boundary " << k + 1;
+    for (const std::string& phase : r.phases) EXPECT_TRUE(mixture.sides[k].contains(phase)) << phase;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Landmarks, ReferenceBoundaries, testing::ValuesIn(boundaryMixtures()),
@@ -462,6 +495,32 @@ TEST(Mapping, AFinishedMappingLeavesItsConditionsPlainAtTheirFirstValues) {
   EXPECT_NEAR(get("IA", none, 2), 0.15, 1e-6);
   ASSERT_EQ(ce(" "), 0);
   EXPECT_NEAR(get("IA", none, 2), 0.15, 1e-12);
+}
+
+// A mapping left before its last call ends too: neither a calculation in between nor the next mapping
+// moves its conditions. The Sn of a mapping left after its second call stays at 0.15 mol while Pb is
+// mapped, and the liquidus comes at 0.6 mol Pb.
+TEST(Mapping, AMappingLeftUnfinishedLeavesItsConditionsPlainAtTheirFirstValues) {
+  for (const bool calculationBetween : {false, true}) {
+    SCOPED_TRACE(calculationBetween ? "TQCE in between" : "the next mapping at once");
+    loadQuietly("data/pb-sn.dat");
+    ASSERT_EQ(setc("T", none, none, 559.9819), 0);
+    ASSERT_EQ(setc("P", none, none, 1), 0);
+    ASSERT_EQ(setc("IA", none, 1, 0.8), 0);
+    int32_t imapst = -7;
+    ASSERT_EQ(map("IAF", 0.15, 0.25, imapst, none, 2), 0);
+    ASSERT_EQ(map("IAN", 0, 0, imapst), 0);
+    ASSERT_EQ(imapst, 2);
+    if (calculationBetween) {
+      ASSERT_EQ(ce(" "), 0);
+      EXPECT_NEAR(get("IA", none, 2), 0.15, 1e-12);
+    }
+    const Trace lead = trace("IAF", "IAN", "IA", 0.7, 0.5, none, 1);
+    ASSERT_EQ(lead.error, 0);
+    ASSERT_EQ(codes(lead), (std::vector<int32_t>{1, 2, 0}));
+    EXPECT_NEAR(lead.calls[2].x, 0.6, boundaryTolerance * 0.6);
+    EXPECT_NEAR(get("IA", none, 2), 0.15, 1e-6);
+  }
 }
 
 // The next step of a mapping needs a mapping of that variable whose last call asked for it; anything
