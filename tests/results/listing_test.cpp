@@ -169,6 +169,26 @@ TEST(EquilibriumListing, WholeListingsShowTheirTablesColumnForColumn) {
   }
 }
 
+// A Pb-Sn alloy of 15 % Sn heated from 500 K to 600 K: the listing of each call, the start, the end,
+// and the two boundaries of the fcc + liquid field between them (537.985 K and 569.475 K).
+TEST(EquilibriumListing, AMappingListsEachPointItReports) {
+  loadSystem("data/pb-sn.dat");
+  setc("P", 0, 0, 1);
+  setc("IA", 0, 1, 0.85);
+  setc("IA", 0, 2, 0.15);
+  require(QXTQCIO, "ERROR", int32_t{0});
+  ListingFile file;
+  const int32_t none = 0;
+  int32_t imapst = -1;
+  const double range[2] = {500, 600};
+  ASSERT_EQ(call(QXTQMAPL, "TF", none, none, range, &imapst), 0);
+  for (int calls = 1; imapst != 0 && calls < 10; ++calls) {
+    ASSERT_EQ(call(QXTQMAPL, "TN", none, none, range, &imapst), 0);
+  }
+  EXPECT_EQ(imapst, 0);
+  EXPECT_EQ(file.text(), expectedListing("mapping"));
+}
+
 // ---- A listing changes no result
 
 /// Every answer of TQGETR: each option for every phase and constituent index, with its error number.
