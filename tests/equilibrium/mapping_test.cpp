@@ -207,7 +207,6 @@ class ReferenceBoundaries : public testing::TestWithParam<Mixture> {};
 /// - al-zn 0.7:0.3 with the liquid dormant ends in 701 at 550.39 and 551 K, just above the monotectoid.
 std::string_view faultOfTheEngine(const Mixture& mixture) {
   const std::string name = nameOf(mixture);
-  if (name == "c_h_o_C2_H2_O1") return "graphite + water on their tie line";
   if (name == "al_zn_Al0_7_Zn0_3") return "701 just above the monotectoid";
   return {};
 }

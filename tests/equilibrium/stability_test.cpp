@@ -221,5 +221,47 @@ TEST(Stability, ACandidateThatCannotFixAFreeRowIsMarkedOnTheRowsThatExist) {
   EXPECT_EQ(PIVEC[2], pi[1]);
 }
 
+// ---- Through TQCE: a bulk on the tie line of two compounds
+
+/// C:H:O = 2:2:1 lies on the tie line of graphite and water, which leave the potential of one row
+/// free. Graphite + H2O(liq) gives way to graphite + gas at 365.9517 K (the landmarks of c-h-o), and
+/// the gas is found there only if its test on the free row runs: the calculation starts afresh, with
+/// no composition of an earlier one to offer it. Below the boundary the test runs and nothing enters,
+/// and the passes must go on with the assemblage's own solution (with the gas's they ended in 701).
+/// Whatever is found must be the lower of the two assemblages, each calculated with the other's phase
+/// dormant.
+TEST(Stability, OnATieLineTheGasIsTestedOnTheFreeRowAndEntersWhereItIsLower) {
+  constexpr int32_t gas = 1, graphite = 2, water = 3;
+  const auto calculate = [](double T, int32_t dormant) {
+    loadSystem("data/c-h-o.dat");
+    require(QXTQCIO, "ERROR", 0);
+    if (dormant != 0) require(QXTQCSP, dormant, "DORMANT");
+    int32_t numcon = 0;
+    const double amounts[] = {2, 2, 1};  // mol of C, H and O
+    for (const int32_t component : {1, 2, 3}) {
+      require(QXTQSETC, "IA", 0, component, amounts[component - 1], &numcon);
+    }
+    require(QXTQSETC, "T", 0, 0, T, &numcon);
+    require(QXTQSETC, "P", 0, 0, 1.0, &numcon);
+    const double none[2] = {0, 0};
+    const int32_t zero = 0;
+    EXPECT_EQ(call(QXTQCE, " ", zero, zero, none), 0);
+    std::array<double, 4> result{};  // G, then the amounts of the gas, graphite and water
+    require(QXTQGETR, "G", 0, 0, &result[0]);
+    for (const int32_t phase : {gas, graphite, water}) require(QXTQGETR, "A", phase, 0, &result[phase]);
+    return result;
+  };
+  for (const double T : {360.0, 366.0}) {
+    SCOPED_TRACE(testing::Message() << T << " K");
+    const bool gasStable = T > 365.9517;
+    const auto found = calculate(T, 0);
+    EXPECT_GT(found[graphite], 1);
+    EXPECT_EQ(found[gas] > 0, gasStable);
+    EXPECT_EQ(found[water] > 0, !gasStable);
+    const double withGas = calculate(T, water)[0], withWater = calculate(T, gas)[0];
+    EXPECT_NEAR(found[0], std::min(withGas, withWater), 1e-9 * std::abs(found[0]));
+  }
+}
+
 }  // namespace
 }  // namespace phasica::test

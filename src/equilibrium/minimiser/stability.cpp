@@ -148,7 +148,11 @@ void determinedRows(int phase, int lastRow) {
 // ---- The stability test of a candidate on free rows
 
 /// The start of a candidate: its offered composition, scaled to one formula unit (an aqueous phase to
-/// 0.99 of solvent), or a copy's trial composition.
+/// 0.99 of solvent), or a copy's trial composition. A calculation started afresh has no composition of
+/// an earlier one to offer: the candidate then starts from its trial amounts, those the preparation
+/// offered or its last test left. With no start its test would fail, and a free row that only such
+/// candidates fix would count as absent, which hides every constituent that carries the row: a gas on
+/// the tie line of two compounds could then never enter.
 void startComposition(int phase, int copy, bool marked) {
   for (const int i : PHRANGE[phase].all()) {
     if (!PHCLIST.contains(i)) SPTRIAL[i] = 0;  // no amount for what does not take part
@@ -157,15 +161,17 @@ void startComposition(int phase, int copy, bool marked) {
     for (const int i : PHCLIST) SPTRIAL[i] = SPTRIAL[counterpart(i, copy)];
     return;
   }
-  double s = sumOf(PHCLIST, [](int i) { return SPSTART[i]; });
+  const bool earlier = anyOf(PHCLIST, [](int i) { return SPSTART[i] != 0; });
+  const PerName<double>& offered = earlier ? SPSTART : SPTRIAL;
+  double s = sumOf(PHCLIST, [&](int i) { return offered[i]; });
   double factor = s == 0 ? 0 : 1 / s;
   const int solvent = solventOf(phase);
   const bool solventTakesPart = isAqueous(phase) && PHCLIST.contains(solvent);
   if (isAqueous(phase) && s != 0) {
-    if (solventTakesPart && SPSTART[solvent] < s) s -= SPSTART[solvent];
+    if (solventTakesPart && offered[solvent] < s) s -= offered[solvent];
     factor = 0.01 / s;
   }
-  for (const int i : PHCLIST) SPTRIAL[i] = factor * SPSTART[i];
+  for (const int i : PHCLIST) SPTRIAL[i] = factor * offered[i];
   if (solventTakesPart) SPTRIAL[solvent] = 0.99;
 }
 
@@ -493,9 +499,14 @@ IterationResult ASMITER() {
   STEPREC.STPIDX = 0;
   STEPREC.STPMAX = proposalFloor;
   static PerComponent<double> freePotentials;  // as the call found them, by row position
+  // The tests of the candidates on free rows solve their own systems into PHCSOL. When nothing enters,
+  // the passes go on with the step of the assemblage's system, whose new amounts of the compounds must
+  // not be those unknowns.
+  static Array<double, smallSystemSize> solution;
   if (rank < NROW) {
     ROWFIRST = rank + 1;
     freePotentials = PIVEC;
+    solution = PHCSOL;
     ARRSET(Range{ROWFIRST, NROW}, PIBOUND, unboundedPotential);
     if (CAND.CANDC == CAND.CANDA) POTBND();
   }
@@ -517,7 +528,10 @@ IterationResult ASMITER() {
 
   GMMODE = 0;
   ARRCPY(upTo(NROW), PIBOUND, PIVEC);
-  if (rank < NROW) ARRCPY(Range{rank + 1, NROW}, PIVEC, freePotentials);
+  if (rank < NROW) {
+    ARRCPY(Range{rank + 1, NROW}, PIVEC, freePotentials);
+    PHCSOL = solution;
+  }
   return IterationResult::goOn;
 }
 
