@@ -729,33 +729,34 @@ class BoundarySearch {
         status_ = EngineStatus::noSolutionInInterval;
         return Step::failure;
       }
-      // Found again where the last call left it: the search goes on from the end of its range.
-      ++repeats_;
-      jumped_ = true;
-      x() = upper();
-      start_ = Start::fresh;
-      return Step::evaluate;
+      return searchOnFromTheEnd();
     }
-    m_.lastReportedPhase = m_.candidate;
-    m_.lastReportedX = x();
-    m_.endValue = endAtStart_;
+    recordReport();
     return Step::done;
   }
 
   Step failure() {
     if (retreated_) status_ = EngineStatus::noSolutionInInterval;
-    if (repeatsLastReport() && repeats_ == 0 && !retreated_) {
-      ++repeats_;
-      jumped_ = true;
-      x() = upper();
-      start_ = Start::fresh;
-      return Step::evaluate;
-    }
+    if (repeatsLastReport() && repeats_ == 0 && !retreated_) return searchOnFromTheEnd();
+    recordReport();
+    ENGSTAT = status_;
+    return Step::done;
+  }
+
+  /// Found again where the last call left it: the search goes on from the end of its range, once.
+  Step searchOnFromTheEnd() {
+    ++repeats_;
+    jumped_ = true;
+    x() = upper();
+    start_ = Start::fresh;
+    return Step::evaluate;
+  }
+
+  /// What the next call compares with, and the end of the range as the call found it.
+  void recordReport() {
     m_.lastReportedPhase = m_.candidate;
     m_.lastReportedX = x();
     m_.endValue = endAtStart_;
-    ENGSTAT = status_;
-    return Step::done;
   }
 };
 

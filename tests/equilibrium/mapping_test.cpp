@@ -212,29 +212,36 @@ std::string_view faultOfTheEngine(const Mixture& mixture) {
 }
 
 // The first call reports the start, the second the end, each later one the next boundary: 1, 2, 3, ...,
-// and 0 with the last. Each boundary is where the landmarks have it, with the phases of its two sides.
-TEST_P(ReferenceBoundaries, AreReportedOnePerCallAndNoOther) {
-  const Mixture& mixture = GetParam();
-  if (const std::string_view fault = faultOfTheEngine(mixture); !fault.empty()) GTEST_SKIP() << fault;
+// and 0 with the last. Each boundary is where the landmarks have it, with the phases of its two sides;
+// from the upper end of the range down, the same boundaries come in the opposite order.
+void expectBoundaries(const Mixture& mixture, bool upwards) {
   loadQuietly("data/" + mixture.system + ".dat");
   setAmounts(mixture);
-  const Trace t = trace("TF", "TN", "T", mixture.from, mixture.to);
+  const double start = upwards ? mixture.from : mixture.to, end = upwards ? mixture.to : mixture.from;
+  const Trace t = trace("TF", "TN", "T", start, end);
   ASSERT_EQ(t.error, 0);
   ASSERT_EQ(t.calls.size(), mixture.T.size() + 2);
   std::vector<int32_t> expected{1, 2};
   expected.insert(expected.end(), mixture.T.size() - 1, 3);
   expected.push_back(0);
   EXPECT_EQ(codes(t), expected);
-  EXPECT_DOUBLE_EQ(t.calls[0].x, mixture.from);
-  EXPECT_DOUBLE_EQ(t.calls[1].x, mixture.to);
+  EXPECT_DOUBLE_EQ(t.calls[0].x, start);
+  EXPECT_DOUBLE_EQ(t.calls[1].x, end);
   double miss = 0;
   for (std::size_t i = 0; i < mixture.T.size(); ++i) {
+    const std::size_t k = upwards ? i : mixture.T.size() - 1 - i;
     const Report& r = t.calls[i + 2];
-    EXPECT_NEAR(r.x, mixture.T[i], boundaryTolerance * mixture.T[i]) << "boundary " << i + 1;
-    for (const std::string& phase : r.phases) EXPECT_TRUE(mixture.sides[i].contains(phase)) << phase;
-    miss = std::max(miss, std::abs(r.x / mixture.T[i] - 1));
+    EXPECT_NEAR(r.x, mixture.T[k], boundaryTolerance * mixture.T[k]) << "boundary " << k + 1;
+    for (const std::string& phase : r.phases) EXPECT_TRUE(mixture.sides[k].contains(phase)) << phase;
+    miss = std::max(miss, std::abs(r.x / mixture.T[k] - 1));
   }
-  std::cout << nameOf(mixture) << ": largest miss " << miss << " of T\n";
+  std::cout << nameOf(mixture) << (upwards ? " up" : " down") << ": largest miss " << miss << " of T\n";
+}
+
+TEST_P(ReferenceBoundaries, AreReportedOnePerCallAndNoOther) {
+  const Mixture& mixture = GetParam();
+  if (const std::string_view fault = faultOfTheEngine(mixture); !fault.empty()) GTEST_SKIP() << fault;
+  expectBoundaries(mixture, true);
 }
 
 /// Mixtures whose downward mapping fails although a plain TQCE succeeds at every point:
@@ -250,27 +257,10 @@ std::string_view faultGoingDown(const Mixture& mixture) {
   return faultOfTheEngine(mixture);
 }
 
-// From the upper end of the range down, the same boundaries come in the opposite order.
 TEST_P(ReferenceBoundaries, AreReportedDownwardsToo) {
   const Mixture& mixture = GetParam();
   if (const std::string_view fault = faultGoingDown(mixture); !fault.empty()) GTEST_SKIP() << fault;
-  loadQuietly("data/" + mixture.system + ".dat");
-  setAmounts(mixture);
-  const Trace t = trace("TF", "TN", "T", mixture.to, mixture.from);
-  ASSERT_EQ(t.error, 0);
-  ASSERT_EQ(t.calls.size(), mixture.T.size() + 2);
-  std::vector<int32_t> expected{1, 2};
-  expected.insert(expected.end(), mixture.T.size() - 1, 3);
-  expected.push_back(0);
-  EXPECT_EQ(codes(t), expected);
-  EXPECT_DOUBLE_EQ(t.calls[0].x, mixture.to);
-  EXPECT_DOUBLE_EQ(t.calls[1].x, mixture.from);
-  for (std::size_t i = 0; i < mixture.T.size(); ++i) {
-    const std::size_t k = mixture.T.size() - 1 - i;
-    const Report& r = t.calls[i + 2];
-    EXPECT_NEAR(r.x, mixture.T[k], boundaryTolerance * mixture.T[k]) << "boundary " << k + 1;
-    for (const std::string& phase : r.phases) EXPECT_TRUE(mixture.sides[k].contains(phase)) << phase;
-  }
+  expectBoundaries(mixture, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Landmarks, ReferenceBoundaries, testing::ValuesIn(boundaryMixtures()),
