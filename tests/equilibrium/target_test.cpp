@@ -49,24 +49,6 @@ double get(std::string_view option, int32_t phase = none, int32_t constituent = 
   return value;
 }
 
-int32_t phaseIndex(std::string_view name) {
-  int32_t phase = 0;
-  require(QXTQINP, name, &phase);
-  return phase;
-}
-
-int32_t constituentIndex(int32_t phase, std::string_view name) {
-  int32_t constituent = 0;
-  require(QXTQINPC, name, phase, &constituent);
-  return constituent;
-}
-
-int32_t componentIndex(std::string_view name) {
-  int32_t component = 0;
-  require(QXTQINSC, name, &component);
-  return component;
-}
-
 // ---- The landmarks of the reference systems
 
 /// A row of tests/reference/landmarks.csv, with its conditions as keys and values.

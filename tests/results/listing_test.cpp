@@ -43,18 +43,6 @@ void setc(std::string_view option, int32_t phase, int32_t constituent, double va
   require(QXTQSETC, option, phase, constituent, value, &numcon);
 }
 
-int32_t phaseIndex(std::string_view name) {
-  int32_t phase = 0;
-  require(QXTQINP, name, &phase);
-  return phase;
-}
-
-int32_t constituentIndex(int32_t phase, std::string_view name) {
-  int32_t constituent = 0;
-  require(QXTQINPC, name, phase, &constituent);
-  return constituent;
-}
-
 using Calculation = void (*)(const char*, int32_t, const int32_t*, const int32_t*, const double*, int32_t*);
 
 int32_t calculate(Calculation routine, std::string_view option = " ", double first = 0) {

@@ -46,24 +46,6 @@ void stream(std::string_view name, double T, double P) {
   require(QXTQSTTP, name, state);
 }
 
-int32_t phaseIndex(std::string_view name) {
-  int32_t phase = 0;
-  require(QXTQINP, name, &phase);
-  return phase;
-}
-
-int32_t constituentIndex(int32_t phase, std::string_view name) {
-  int32_t constituent = 0;
-  require(QXTQINPC, name, phase, &constituent);
-  return constituent;
-}
-
-int32_t componentIndex(std::string_view name) {
-  int32_t component = 0;
-  require(QXTQINSC, name, &component);
-  return component;
-}
-
 void units(std::string_view quantity, std::string_view unit) { require(QXTQCSU, quantity, unit); }
 
 /// What TQSHOW writes on a file that the listing channel is bound to.

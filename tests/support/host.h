@@ -48,6 +48,24 @@ void require(Routine routine, const Arguments&... values) {
   ADD_FAILURE() << message;
 }
 
+/// The indices of a phase, a constituent of a phase and a system component by their names, for a test
+/// that has to find them.
+inline int32_t phaseIndex(std::string_view name) {
+  int32_t phase = 0;
+  require(QXTQINP, name, &phase);
+  return phase;
+}
+inline int32_t constituentIndex(int32_t phase, std::string_view name) {
+  int32_t constituent = 0;
+  require(QXTQINPC, name, phase, &constituent);
+  return constituent;
+}
+inline int32_t componentIndex(std::string_view name) {
+  int32_t component = 0;
+  require(QXTQINSC, name, &component);
+  return component;
+}
+
 /// A file of the repository, given relative to its root.
 inline std::string repositoryFile(std::string_view path) {
   return PHASICA_SOURCE_DIR "/" + std::string{path};
