@@ -930,8 +930,17 @@ void mapNextBoundary(CalculationMode mode, int channel) {
     bracket = previous;
     previous = PHPRES;
     TGWORK.x = towardsEnd(x0, std::abs(x0 * 1e-6));
-    if (!calculateAt(Start::fresh)) return;
+    if (!calculateAt(Start::fresh)) {
+      // So close to the boundary the phase that forms there has hardly any amount, and the equilibrium
+      // of the boundary's phases may not be found; a little further on it is.
+      TGWORK.x = towardsEnd(x0, std::abs(x0 * 1e-5));
+      if (!calculateAt(Start::fresh)) return;
+    }
     const int d1 = std::max(1, ASMDIFF(PHPRES, previous));
+    // The count of the phase rule beyond the boundary, not the one of the stretch before it: where the
+    // amounts lie on a tie line, as C 2, H 2, O 1 on that of graphite and water, the phases beyond it
+    // may have fewer independent components, and one phase taking another's place there is a boundary.
+    const int phaseRule = PHRULE;
     TGWORK.x = x0;
     if (!calculateAt(Start::fresh)) return;
     EQRESULT();
@@ -940,7 +949,7 @@ void mapNextBoundary(CalculationMode mode, int channel) {
     bracket = spare;
     const int d2 = ASMDIFF(PHPRES, end);
     const bool closes = ((d1 == 2 && mixing() && d2 == 2) || d2 < d1 || (d1 == 1 && d2 == 1)) &&
-                        ASMOK(previous, end, MAPWORK.phaseRule);
+                        ASMOK(previous, end, phaseRule);
     const bool last = closes && (mixing() || d2 == 0 || (k != 0 && end[k] != previous[k]));
     ENGSTAT = last ? EngineStatus::ok : openingStep;
   }

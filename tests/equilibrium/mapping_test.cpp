@@ -244,22 +244,9 @@ TEST_P(ReferenceBoundaries, AreReportedOnePerCallAndNoOther) {
   expectBoundaries(mixture, true);
 }
 
-/// Mixtures whose downward mapping fails although a plain TQCE succeeds at every point:
-/// - Pb-Sn 0.85:0.15 and Al-Zn 0.9:0.1: the check of the last boundary, an equilibrium just beyond it
-///   that may hold only the phases of the boundary, ends in 701 (the check has no second try);
-/// - c-h-o 2:2:1 on the tie line of graphite and water: the boiling point is not taken as the last
-///   boundary, and the next call finds it again (711).
-std::string_view faultGoingDown(const Mixture& mixture) {
-  const std::string name = nameOf(mixture);
-  if (name == "pb_sn_Pb0_85_Sn0_15") return "701 in the check of the solvus at 398 K";
-  if (name == "al_zn_Al0_9_Zn0_1") return "701 in the check of the solvus at 523 K";
-  if (name == "c_h_o_C2_H2_O1") return "711 after the boiling point on the tie line";
-  return faultOfTheEngine(mixture);
-}
-
 TEST_P(ReferenceBoundaries, AreReportedDownwardsToo) {
   const Mixture& mixture = GetParam();
-  if (const std::string_view fault = faultGoingDown(mixture); !fault.empty()) GTEST_SKIP() << fault;
+  if (const std::string_view fault = faultOfTheEngine(mixture); !fault.empty()) GTEST_SKIP() << fault;
   expectBoundaries(mixture, false);
 }
 
