@@ -422,8 +422,11 @@ PHASICA_API void PHASICA_CALL QXTQCSPC(const int32_t* phase, const int32_t* cons
 /* Sets a condition of the whole system, a global condition or the target.
  *   option       in   IA   the incoming amount of a constituent or system component, in the amount unit;
  *                          it may be negative
- *                     MU   the chemical potential of a constituent, in the energy unit per mole
- *                     AC   the activity of a constituent, above 0
+ *                     MU   the chemical potential of a constituent, in the energy unit per mole: RT ln a,
+ *                          with a as for AC
+ *                     AC   the activity of a constituent, above 0: of a gas constituent its partial
+ *                          pressure in the pressure unit, as TQGETR gives AC; of a constituent of a
+ *                          magnetic mixture against its pure state with its own magnetic term
  *                     P, VT, T, A, CP, H, S, G, V   as for TQSTEC
  *                     AT   target: the activity of the constituent reaches `value`, above 0
  *                     XT   target: the mole fraction of the constituent of a mixture reaches `value`,
