@@ -73,11 +73,12 @@ struct Candidate {
   double D = -notAvailable;
 };
 
-/// A mixture with gap copies offers constituents only while no copy holds an amount, and then only the
-/// copy that is to form first.
+/// A mixture with gap copies offers constituents only while no other copy holds an amount, and then only
+/// the copy that is to form first. Its own amount does not stop it: a copy that carries one row may have
+/// to carry the next, when the phases that could are held out.
 bool offersCandidates(int p) {
   if (NGAPCPY(p) == 0) return true;
-  if (PHAMT[p] != 0 || anyOf(GAPCOPY[p], [](int q) { return PHAMT[q] != 0; })) return false;
+  if (anyOf(GAPCOPY[p], [](int q) { return PHAMT[q] != 0; })) return false;
   const bool copyEntered = anyOf(GAPCOPY[p], [](int q) { return PHWST[q] == WorkingStatus::entered; });
   return PHWST[p] == WorkingStatus::entered || (PHWST[p] == WorkingStatus::active && !copyEntered);
 }

@@ -693,6 +693,9 @@ TEST(DormantPhases, ADormantPhaseTakesNoAmountButTheActivityOfTheEquilibriumItIs
       {{"data/c-h-o.dat", 700, 0.03, {1, 4, 1}}, graphite, true},
       {{"data/pb-sn.dat", 451.02, 1, {0.31876, 0.68124}}, 1, false},  // LIQUID below the eutectic
       {{"data/pb-sn.dat", 457.23, 1, {0.57342, 0.42658}}, 1, true},   // LIQUID above it
+      // LIQUID of Al-Zn just above the monotectoid, where both sides of the fcc gap are stable: the
+      // search ends in the enumeration of assemblages, whose two fcc copies must not start alike (701).
+      {{"data/al-zn.dat", 551, 1, {0.7, 0.3}}, 1, false},
   };
   for (const auto& [point, phase, stableWhenEntered] : cases) {
     SCOPED_TRACE(testing::Message() << point.file << " at " << point.T << " K, phase " << phase);

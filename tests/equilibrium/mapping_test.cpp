@@ -203,14 +203,6 @@ void setAmounts(const Mixture& mixture) {
 
 class ReferenceBoundaries : public testing::TestWithParam<Mixture> {};
 
-/// Mixtures whose mapping the equilibrium routine still gets wrong, each also by a plain TQCE:
-/// - al-zn 0.7:0.3 with the liquid dormant ends in 701 at 550.39 and 551 K, just above the monotectoid.
-std::string_view faultOfTheEngine(const Mixture& mixture) {
-  const std::string name = nameOf(mixture);
-  if (name == "al_zn_Al0_7_Zn0_3") return "701 just above the monotectoid";
-  return {};
-}
-
 // The first call reports the start, the second the end, each later one the next boundary: 1, 2, 3, ...,
 // and 0 with the last. Each boundary is where the landmarks have it, with the phases of its two sides;
 // from the upper end of the range down, the same boundaries come in the opposite order.
@@ -238,17 +230,9 @@ void expectBoundaries(const Mixture& mixture, bool upwards) {
   std::cout << nameOf(mixture) << (upwards ? " up" : " down") << ": largest miss " << miss << " of T\n";
 }
 
-TEST_P(ReferenceBoundaries, AreReportedOnePerCallAndNoOther) {
-  const Mixture& mixture = GetParam();
-  if (const std::string_view fault = faultOfTheEngine(mixture); !fault.empty()) GTEST_SKIP() << fault;
-  expectBoundaries(mixture, true);
-}
+TEST_P(ReferenceBoundaries, AreReportedOnePerCallAndNoOther) { expectBoundaries(GetParam(), true); }
 
-TEST_P(ReferenceBoundaries, AreReportedDownwardsToo) {
-  const Mixture& mixture = GetParam();
-  if (const std::string_view fault = faultOfTheEngine(mixture); !fault.empty()) GTEST_SKIP() << fault;
-  expectBoundaries(mixture, false);
-}
+TEST_P(ReferenceBoundaries, AreReportedDownwardsToo) { expectBoundaries(GetParam(), false); }
 
 INSTANTIATE_TEST_SUITE_P(Landmarks, ReferenceBoundaries, testing::ValuesIn(boundaryMixtures()),
                          [](const auto& info) { return nameOf(info.param); });
@@ -449,6 +433,44 @@ TEST(Mapping, EndsAfterTheSecondCallWhenBothEndsHoldTheSamePhases) {
     EXPECT_EQ(std::count_if(amounts.begin(), amounts.end(), [](double a) { return a > 0; }), copies) << zinc;
   }
   std::cout << "the gap at 600 K begins at " << gap << " mol Zn\n";
+}
+
+// C 0.6, H 5.5, O 0.6 at 1 bar deposits graphite only between about 912 and 966 K, a field narrower than
+// the step of a search over 300 to 1400 K (100 K): that mapping reports the dew point of the water and
+// passes over the graphite. A range with one end inside the field finds each of its boundaries, where a
+// plain calculation just inside holds graphite and one just outside none.
+TEST(Mapping, PassesOverAFieldWithinOneStepThatANarrowerRangeFinds) {
+  loadQuietly("data/c-h-o.dat");
+  ASSERT_EQ(setc("P", none, none, 1), 0);
+  ASSERT_EQ(setc("IA", none, 1, 0.6), 0);
+  ASSERT_EQ(setc("IA", none, 2, 5.5), 0);
+  ASSERT_EQ(setc("IA", none, 3, 0.6), 0);
+  const auto holdsGraphite = [](const Report& r) { return r.phases.contains("C(graphite)"); };
+
+  const Trace wide = trace("TF", "TN", "T", 300, 1400);
+  ASSERT_EQ(wide.error, 0);
+  ASSERT_EQ(codes(wide), (std::vector<int32_t>{1, 2, 0}));
+  EXPECT_TRUE(std::none_of(wide.calls.begin(), wide.calls.end(), holdsGraphite));
+
+  const auto graphiteAt = [](double T) {
+    EXPECT_EQ(setc("T", none, none, T), 0);
+    EXPECT_EQ(ce(" "), 0);
+    return presentPhases().contains("C(graphite)");
+  };
+  const Trace forms = trace("TF", "TN", "T", 300, 960);
+  ASSERT_EQ(forms.error, 0);
+  ASSERT_EQ(codes(forms), (std::vector<int32_t>{1, 2, 3, 0}));
+  const double first = forms.calls[3].x;
+  const Trace vanishes = trace("TF", "TN", "T", 940, 1400);
+  ASSERT_EQ(vanishes.error, 0);
+  ASSERT_EQ(codes(vanishes), (std::vector<int32_t>{1, 2, 0}));
+  const double last = vanishes.calls[2].x;
+  EXPECT_LT(last - first, 100);
+  EXPECT_FALSE(graphiteAt(first - 0.01));
+  EXPECT_TRUE(graphiteAt(first + 0.01));
+  EXPECT_TRUE(graphiteAt(last - 0.01));
+  EXPECT_FALSE(graphiteAt(last + 0.01));
+  std::cout << "graphite from " << first << " to " << last << " K\n";
 }
 
 // A mapping ends with the call that gives 0, or with one that fails. Its mapped conditions are plain

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "base/array.h"
@@ -322,16 +323,39 @@ int completeSubset() {
   return added;
 }
 
+/// Whether a mixture of the subset has the same start composition as another copy of its phase that is
+/// in the subset too. Two copies that start alike stay alike: their rows of the assemblage system are
+/// equal, it is singular, and the subset would fail whatever its equilibrium.
+bool startsLikeListedCopy(int p) {
+  return anyOf(GAPCOPY[p], [p](int q) {
+    return ASMWORK.ASMPHL.contains(q) &&
+           allOf(PHRANGE[p].all(), [q](int j) { return SPSTART[j] == SPSTART[counterpart(j, q)]; });
+  });
+}
+
+/// Whether the search left two copies of a phase at different compositions.
+bool leftApart(int p, int q) {
+  return anyOf(PHRANGE[p].all(), [q](int j) { return std::abs(XFRAC[j] - XFRAC[counterpart(j, q)]) > 1e-6; });
+}
+
 /// The mixtures start from their start compositions; each compound from the mean amount of the mixtures,
-/// within what the rows allow.
+/// within what the rows allow. Copies of one phase that would start alike start instead from the
+/// compositions that the search left them, when those differ: a miscibility gap of the subset then
+/// starts on both of its sides.
 void setStartAmounts() {
   for (const int p : upTo(NSOL)) PHAMT[p] = 0;
   for (const int c : compounds()) SPAMT[c] = 0;
+  PerMixture<bool> fromLastComposition{};
+  for (const int p : ASMWORK.ASMPHL) {
+    fromLastComposition[p] = startsLikeListedCopy(p) && anyOf(GAPCOPY[p], [p](int q) {
+                               return ASMWORK.ASMPHL.contains(q) && leftApart(p, q);
+                             });
+  }
   for (const int p : ASMWORK.ASMPHL) {
     double sum = 0;
     for (const int j : PHRANGE[p].all()) {
       if (!takesAmount(j)) continue;
-      SPAMT[j] = SPSTART[j];
+      SPAMT[j] = fromLastComposition[p] ? BAMTMAX * XFRAC[j] : SPSTART[j];
       sum += SPAMT[j];
     }
     PHAMT[p] = sum != 0 ? sum : BAMTMAX;
