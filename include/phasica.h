@@ -325,6 +325,16 @@ PHASICA_API void PHASICA_CALL QXTQCNSC(const int32_t* component, const char* nam
 PHASICA_API void PHASICA_CALL QXTQSTSC(const int32_t* component, double* formula, double* mass,
                                        int32_t* ierr);
 
+/* Chooses other system components: `names` holds NEL (TQNOSC) names of `nameLength` characters each, one
+ * after the other, each a constituent or a present system component; they must be linearly independent.
+ * Every formula is then written in them, and the components take their names and molar masses. The
+ * conditions stay, unless one of them names a system component: then all are removed. The next
+ * calculation starts afresh (TQCEN: error 516). Not for a system with a SUBO phase or a constituent of
+ * Brosh's equation of state (error 203). Errors 301 to 306 (a name), 307 (a name that begins with the
+ * character of code 0: too few names), 308 (the names are dependent); a failed call changes nothing.
+ * 204: the change is made, but a molar mass is not positive, so amounts are in mol again. */
+PHASICA_API void PHASICA_CALL QXTQCSC(const char* names, int32_t nameLength, int32_t* ierr);
+
 /* `count` (out): the number of phases. The gas phase comes first, if there is one, then the other
  * mixtures, then the stoichiometric phases, one per constituent. */
 PHASICA_API void PHASICA_CALL QXTQNOP(int32_t* count, int32_t* ierr);
