@@ -4,18 +4,25 @@
 // mu/RT = G°/RT - phi M / N, with M the total solute molality and phi the osmotic coefficient.
 //
 // Each model is the excess Gibbs energy of a kilogram of solvent, G/RT = W(m), whose slopes give
-// ln gamma_j = dW/dm_j and phi M = M + sum_j m_j dW/dm_j - W (Gibbs-Duhem). A function of I alone adds
-// z^2 W'(I)/2 to ln gamma; the routines below keep that coefficient as f and the osmotic sum
-// sum_j m_j dW/dm_j - W as S.
+// ln gamma_j = dW/dm_j and phi M = M + sum_j m_j dW/dm_j - W (Gibbs-Duhem). With A the Debye-Hueckel
+// constant A-phi of the solvent (natural logarithms) and Ag = 3 A:
+//   Debye-Hueckel (Debye and Hueckel, Phys. Z. 24 (1923) 185) with a fixed ion-size term and pair terms:
+//     ln gamma_j = -Ag z_j^2 sqrt I / (1 + 1.5 sqrt I) + sum_k m_k V_jk
+//   Davies (Davies, Ion Association, Butterworths, London, 1962):
+//     ln gamma_j = -Ag z_j^2 (sqrt I / (1 + sqrt I) - 0.3 I)
+//   Pitzer's equations: pitzer.cpp.
 #include "models/aqueous/aqueous_activity.h"
 
 #include <cmath>
 
 #include "base/numeric.h"
+#include "models/aqueous/aqueous_solution.h"
+#include "models/aqueous/pitzer.h"
 #include "models/excess_work.h"
 #include "records/constituent_data.h"
 #include "records/model_code.h"
 #include "records/model_state.h"
+#include "records/solution_data.h"
 #include "records/system.h"
 
 namespace phasica {
@@ -24,6 +31,9 @@ namespace {
 /// At or below this solvent fraction the molality factor is 1: a phase without solvent has no
 /// molalities.
 constexpr double solventMissing = 1e-10;
+
+constexpr double ionSize = 1.5;     ///< kg^1/2 mol^-1/2, of the Debye-Hueckel model
+constexpr double daviesTerm = 0.3;  ///< kg/mol, the linear term of the Davies model
 
 /// How the code of a phase is evaluated.
 enum class ActivityModel { host, ideal, debyeHueckel, davies, pitzer };
@@ -37,18 +47,8 @@ ActivityModel activityModelOf(ModelCode code, double I) {
   return debyeHueckel;
 }
 
-/// The phase's solvent and solutes, and what the common part makes of their fractions.
-struct Solution {
-  int phase;
-  int solvent;
-  Range solutes;
-  double F;  ///< molality factor, mol/kg over the mole fraction
-  double I;  ///< ionic strength, mol/kg
-  double M;  ///< total molality, mol/kg
-};
-
 /// The molalities into GEXWORK; F, I and M.
-Solution molalities(int p) {
+AqueousSolution molalities(int p) {
   const PhaseRange& range = PHRANGE[p];
   const int solvent = range.first;
   const Range solutes{solvent + 1, range.lastUnmarked};
@@ -62,24 +62,49 @@ Solution molalities(int p) {
     Sz += m * square(CHARGE[j]);
     M += m;
   }
-  return {.phase = p, .solvent = solvent, .solutes = solutes, .F = F, .I = Sz / 2, .M = M};
+  return {.phase = p, .solvent = solvent, .solutes = solutes, .F = F, .I = Sz / 2, .M = M, .A = DHSLOPE};
 }
 
-/// The coefficient f of z^2 in ln gamma and the osmotic sum S of a model.
-struct NonIdeal {
-  double f = 0;
-  double S = 0;
-};
+ActivityTerms debyeHueckelTerms(const AqueousSolution& s) {
+  // W = -(4 Ag / B^3) (q^2 / 2 - 2 q + ln q + 3/2) + sum_jk m_j m_k V_jk, q = 1 + B sqrt I.
+  const double sqrtI = std::sqrt(s.I);
+  const double Ag = 3 * s.A;
+  const double q = 1 + ionSize * sqrtI;
+  ActivityTerms t{.f = -Ag * sqrtI / q, .S = (2 * std::log(q) + 1 / q - q) * 2 * Ag / cube(ionSize)};
+  const int p = s.phase;
+  for (const int m : firstSlots(XSTERMS[p])) {
+    const int i = soluteOf(s, XSTERMS[p][m].XSIDX[1]);
+    const int j = soluteOf(s, XSTERMS[p][m].XSIDX[2]);
+    if (i == 0 || j == 0) continue;  // a member that is no solute of the phase
+    const double mi = GEXWORK[i];
+    const double mj = GEXWORK[j];
+    if (!(mi > 0 && mj > 0)) continue;
+    const double V = XSVAL[p][m];
+    t.S += mi * mj * V;
+    MURT[i] += mj * V;
+    MURT[j] += mi * V;
+  }
+  return t;
+}
+
+ActivityTerms daviesTerms(const AqueousSolution& s) {
+  // W = 2 Ag (0.15 I^2 - I + 2 sqrt I - 2 ln(1 + sqrt I))
+  const double sqrtI = std::sqrt(s.I);
+  const double Ag = 3 * s.A;
+  const double q = 1 + sqrtI;
+  return {.f = (daviesTerm * s.I - sqrtI / q) * Ag,
+          .S = (4 * std::log(q) + 2 / q + daviesTerm * s.I * s.I - 2 * q) * Ag};
+}
 
 /// The solutes' ln gamma = f z^2 (with what the model left in MURT) and the change of scale ln F; the
 /// solvent's -(ln x + phi M / N); phi.
-void finish(const Solution& s, const NonIdeal& part) {
+void finish(const AqueousSolution& s, const ActivityTerms& t) {
   AqueousState& state = AQPHASE[s.phase];
   const double lnF = std::log(s.F);
   for (const int j : s.solutes) {
-    if (XFRAC[j] > 0) MURT[j] += part.f * square(CHARGE[j]) + lnF;
+    if (XFRAC[j] > 0) MURT[j] += t.f * square(CHARGE[j]) + lnF;
   }
-  const double phiM = part.S + s.M;
+  const double phiM = t.S + s.M;
   const double xw = XFRAC[s.solvent];
   if (xw > 0) MURT[s.solvent] = -(std::log(xw) + phiM / state.solventFactor);
   state.osmoticCoefficient = s.M > 0 ? phiM / s.M : phiM;
@@ -88,20 +113,21 @@ void finish(const Solution& s, const NonIdeal& part) {
 }  // namespace
 
 void AQACTIV(int p) {
-  const Solution s = molalities(p);
+  const AqueousSolution s = molalities(p);
   AqueousState& state = AQPHASE[p];
   state.molalityFactor = s.F;
   state.ionicStrength = s.I;
   state.totalMolality = s.M;
-  NonIdeal part;
-  switch (activityModelOf(MODELCD[p], s.I)) {
+  const ModelCode code = MODELCD[p];
+  ActivityTerms t;
+  switch (activityModelOf(code, s.I)) {
     case ActivityModel::host: return;  // the host's model adds everything else
     case ActivityModel::ideal: break;
-    case ActivityModel::debyeHueckel:
-    case ActivityModel::davies:
-    case ActivityModel::pitzer: break;  // to come
+    case ActivityModel::debyeHueckel: t = debyeHueckelTerms(s); break;
+    case ActivityModel::davies: t = daviesTerms(s); break;
+    case ActivityModel::pitzer: t = pitzerTerms(s, code); break;
   }
-  finish(s, part);
+  finish(s, t);
 }
 
 }  // namespace phasica
