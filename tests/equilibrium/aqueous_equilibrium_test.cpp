@@ -123,5 +123,23 @@ TEST(AqueousEquilibrium, ASaltSolutionSaturatesInChargeBalance) {
   }
 }
 
+TEST(AqueousEquilibrium, PureWaterIsNeutralAt25C) {
+  // H2O = H+ + OH- with the Gibbs energies of formation of Wagman et al. (1982): -237.129 and -157.244
+  // kJ/mol, so pK = 79885 / (R T ln 10) = 13.995 and pH = 7.00.
+  loadSystem("tests/data/files/water-ions.dat");
+  require(QXTQCIO, "ERROR", none);
+  int32_t numcon = 0;
+  require(QXTQSETC, "T", none, none, T, &numcon);
+  require(QXTQSETC, "P", none, none, 1.0, &numcon);
+  require(QXTQSETC, "IA", none, componentIndex("H"), 2 / waterMass, &numcon);
+  require(QXTQSETC, "IA", none, componentIndex("O"), 1 / waterMass, &numcon);
+  const double values[2] = {0, 0};
+  ASSERT_EQ(call(QXTQCE, " ", none, none, values), 0);
+  const int32_t aq = phaseIndex("AQUEOUS");
+  EXPECT_NEAR(getr("PH", aq, none), 7.00, 0.01);
+  const double pK = (-157244.0 + 237129.0) / (R * T * std::log(10.0));
+  EXPECT_NEAR(getr("PH", aq, none), pK / 2, 1e-6);
+}
+
 }  // namespace
 }  // namespace phasica::test
