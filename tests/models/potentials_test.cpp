@@ -156,6 +156,15 @@ const Case kOnePhasePerModel[] = {
     {"tests/data/files/fe-ni-s-sulphides.dat", "MATTE_M", 600},        // QUSLM
     {"tests/data/files/cu-ag-qgts.dat", "LIQUID", 1400},               // QGTS
     {"tests/data/files/fe-mn-ni-magnetic-models.dat", "PAIRS", 1200},  // QGTSM
+    // The aqueous models without HKF data: ideal (IDWZ), Davies (IDDZ), Debye-Hueckel with a pair term
+    // (DHPZ) and Pitzer's equations (PITZ, PIWZ, PIMZ), each with NaCl. The mixing of ions of like
+    // sign and the terms of three solutes: tests/models/aqueous_activity_test.cpp.
+    {"tests/data/files/nacl-aq-ideal.dat", "AQ_IDEAL", 298.15},
+    {"tests/data/files/nacl-aq-ideal.dat", "AQ_DAVIES", 298.15},
+    {"tests/data/files/nacl-aq-ideal.dat", "AQ_DEBYE_HUECKEL", 298.15},
+    {"tests/data/files/nacl-aq-pitzer.dat", "AQ_PITZER", 298.15},
+    {"tests/data/files/nacl-aq-pitzer.dat", "AQ_PITZER_W", 373.15},
+    {"tests/data/files/nacl-aq-pitzer.dat", "AQ_PIMZ", 323.15},
 };
 
 /// Moves the phase's amounts by t d from those of `here`, as the model counts them.
