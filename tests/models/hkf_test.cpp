@@ -124,6 +124,15 @@ TEST(HkfStandardState, TheIonsGiveTheirCheckValues) {
   }
 }
 
+TEST(HkfStandardState, PureWaterIsNeutralAtItsPH) {
+  // In pure water, with activity coefficients of 1 at an ionic strength of 1e-7, pH = pK/2 of
+  // H2O = H+ + OH-: 7.00 at 25 degrees C and 5.64 at 200 degrees C and 15.54 bar.
+  for (const auto& [T, P, pH] : {std::array{298.15, 1.0, 7.00}, std::array{473.15, 15.54, 5.64}}) {
+    const auto [solvent, proton, hydroxide] = aqueousEnergies("tests/data/files/h2o-aq-hkf.dat", T, P);
+    EXPECT_NEAR((proton + hydroxide - solvent) / (2 * R * T * std::numbers::ln10), pH, 0.01);
+  }
+}
+
 TEST(HkfStandardState, TheSolventIsWaterWithItsZeroAtRoomTemperature) {
   // G and S of the liquid zero at 298.15 K and 1 bar, on top of H298 - T S298 of the file's water.
   const double H298 = -285838.328, S298 = 69.923008;

@@ -179,7 +179,8 @@ double saturationPressure(double T) {
 TEST(Water, TheStateIsFiniteAndOnItsBranchOverTheRangeOfTheAqueousModels) {
   std::vector<double> temperatures;
   for (double T = 273.0; T <= 1273.0; T += 25) temperatures.push_back(T);
-  for (const double T : {643.0, 645.0, 646.0, 647.0, 647.073, 647.2, 648.0, 650.0, 660.0, 680.0, 694.9})
+  for (const double T :
+       {643.0, 645.0, 645.3, 646.0, 647.0, 647.073, 647.2, 648.0, 650.0, 660.0, 680.0, 694.9})
     temperatures.push_back(T);
   const std::vector<double> pressures{0.1,    0.2,  0.5,  1,  2,  5,  10, 15, 18,  20,  21,  21.5, 22,
                                       22.064, 22.1, 22.5, 23, 25, 30, 40, 50, 100, 200, 300, 500};  // MPa
