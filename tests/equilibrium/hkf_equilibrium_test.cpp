@@ -1,10 +1,9 @@
-// Aqueous phases with HKF standard states calculate through the exported routines, once their activity
-// models are there too.
+// Aqueous phases with HKF standard states calculate through the exported routines.
 #include <gtest/gtest.h>
 
 #include <string_view>
+#include <tuple>
 
-#include "models/excess.h"
 #include "support/host.h"
 #include "support/model_conditions.h"
 
@@ -12,7 +11,6 @@ namespace phasica::test {
 namespace {
 
 TEST(HkfEquilibria, TheHkfDataFilesCalculate) {
-  if (!excessIsBuilt(ExcessModel::aqueous)) GTEST_SKIP() << "the aqueous activity models are not built";
   struct Case {
     std::string_view file;
     double T, P;  // K, bar
@@ -33,6 +31,27 @@ TEST(HkfEquilibria, TheHkfDataFilesCalculate) {
     const double values[2] = {0, 0};
     const double* in = values;
     EXPECT_EQ(call(QXTQCE, " ", none, none, in), 0);
+  }
+}
+
+// Pure water, H2O = H+ + OH- with the HKF standard states of Shock and Helgeson (1988): neutral water
+// has pH 7.00 at 25 C and 1 bar, and 5.64 at 200 C on its saturation pressure, 15.54 bar: half the
+// tabulated ion product of water, pKw 14.00 and 11.28. The ions are charged through the component EA.
+TEST(HkfEquilibria, PureWaterIsNeutralAtItsIonProduct) {
+  for (const auto& [T, P, pH] : {std::tuple{298.15, 1.0, 7.00}, {473.15, 15.54, 5.64}}) {
+    SCOPED_TRACE(T);
+    loadSystem("tests/data/files/h2o-aq-hkf.dat");
+    const int32_t none = 0;
+    int32_t numcon = 0;
+    require(QXTQSETC, "T", none, none, T, &numcon);
+    require(QXTQSETC, "P", none, none, P, &numcon);
+    require(QXTQSETC, "IA", none, int32_t{1}, 2 * 55.508, &numcon);  // 1 kg of water: H
+    require(QXTQSETC, "IA", none, int32_t{2}, 55.508, &numcon);      // and O
+    const double values[2] = {0, 0};
+    ASSERT_EQ(call(QXTQCE, " ", none, none, values), 0);
+    double measured = 0;
+    require(QXTQGETR, "PH", phaseIndex("AQUEOUS"), none, &measured);
+    EXPECT_NEAR(measured, pH, 0.01);
   }
 }
 
