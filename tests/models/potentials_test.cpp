@@ -156,6 +156,8 @@ const Case kOnePhasePerModel[] = {
     {"tests/data/files/fe-ni-s-sulphides.dat", "MATTE_M", 600},        // QUSLM
     {"tests/data/files/cu-ag-qgts.dat", "LIQUID", 1400},               // QGTS
     {"tests/data/files/fe-mn-ni-magnetic-models.dat", "PAIRS", 1200},  // QGTSM
+    {"tests/data/files/feo-sio2-gaye.dat", "SLAG", 1800},              // GAYE, one anion
+    {"tests/data/files/fe-o-s-gaye.dat", "OXYSULPHIDE", 1600},         // GAYE, two anions
 };
 
 /// Moves the phase's amounts by t d from those of `here`, as the model counts them.
