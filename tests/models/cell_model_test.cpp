@@ -392,12 +392,12 @@ TEST(CellModel, ASlagMeetsSilicaInBalanceWithEqualPotentials) {
       const int J = isMixture(internal) ? PHRANGE[internal].first + j - 1 : compoundOfPhase(internal);
       double sum = 0;
       for (int c = 0; c < 3; ++c) sum += STOICHD[J][c + 1] * pi[c];
-      EXPECT_NEAR(GRT[J] * RT + mu, sum, 1e-6 * std::abs(sum)) << name << " constituent " << j;
+      EXPECT_NEAR(GRT[J] * RT + mu, sum, 1e-9 * std::abs(sum)) << name << " constituent " << j;
     }
   }
   EXPECT_EQ(present, (std::vector<std::string>{"SLAG", "SiO2(s)"}));
   const double incoming[] = {1, 4, 9.05};
-  for (int c = 0; c < 3; ++c) EXPECT_NEAR(held[c], incoming[c], 1e-9 * incoming[c]) << "component " << c + 1;
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(held[c], incoming[c], 1e-12 * incoming[c]) << "component " << c + 1;
 }
 
 TEST(CellModel, TheListingShowsTheSlagAndItsConstituents) {
