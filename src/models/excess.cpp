@@ -16,6 +16,7 @@
 #include "models/fraction_bounds.h"
 #include "models/magnetic.h"
 #include "models/partials.h"
+#include "models/solutions/cell_model.h"
 #include "models/solutions/extrapolation.h"
 #include "models/solutions/term_kernels.h"
 #include "records/conditions.h"
@@ -696,6 +697,7 @@ void GEXCESS(int phase, SolutionMode mode) {
     case ExcessModel::quasichemicalSublattice: quasichemicalSublatticeSeries(phase); break;
     case ExcessModel::pairSum: pairSumSeries(phase); break;
     case ExcessModel::aqueous: AQACTIV(phase); break;
+    case ExcessModel::cell: GAYECELL(phase); break;  // its own work records: PIVEC stays as it is
     default: break;  // IDMX, unknown codes, and the models of their own routines
   }
   addEndTerms(phase, mode);

@@ -20,6 +20,7 @@ constexpr bool excessIsBuilt(ExcessModel model) {
     case quasichemicalSublattice:
     case pairSum:
     case aqueous: return true;
+    case cell: return true;
     default: return false;
   }
 }

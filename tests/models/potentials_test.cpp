@@ -165,6 +165,8 @@ const Case kOnePhasePerModel[] = {
     {"tests/data/files/nacl-aq-pitzer.dat", "AQ_PITZER", 298.15},
     {"tests/data/files/nacl-aq-pitzer.dat", "AQ_PITZER_W", 373.15},
     {"tests/data/files/nacl-aq-pitzer.dat", "AQ_PIMZ", 323.15},
+    {"tests/data/files/feo-sio2-gaye.dat", "SLAG", 1800},       // GAYE, one anion
+    {"tests/data/files/fe-o-s-gaye.dat", "OXYSULPHIDE", 1600},  // GAYE, two anions
 };
 
 /// Moves the phase's amounts by t d from those of `here`, as the model counts them.
