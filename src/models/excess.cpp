@@ -15,7 +15,9 @@
 #include "models/fraction_bounds.h"
 #include "models/magnetic.h"
 #include "models/partials.h"
+#include "models/solutions/binary_defects.h"
 #include "models/solutions/extrapolation.h"
+#include "models/solutions/interaction_polynomial.h"
 #include "models/solutions/term_kernels.h"
 #include "records/conditions.h"
 #include "records/constituent_data.h"
@@ -694,6 +696,8 @@ void GEXCESS(int phase, SolutionMode mode) {
     case ExcessModel::equivalentFractions: equivalentFractionSeries(phase); break;
     case ExcessModel::quasichemicalSublattice: quasichemicalSublatticeSeries(phase); break;
     case ExcessModel::pairSum: pairSumSeries(phase); break;
+    case ExcessModel::binaryDefect: BDEFMOD(phase); break;
+    case ExcessModel::wagner: WAGNMOD(phase); break;
     default: break;  // IDMX, unknown codes, and the models of their own routines
   }
   addEndTerms(phase, mode);

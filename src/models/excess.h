@@ -18,7 +18,9 @@ constexpr bool excessIsBuilt(ExcessModel model) {
     case equivalentFractions:
     case compoundEnergy:
     case quasichemicalSublattice:
-    case pairSum: return true;
+    case pairSum:
+    case binaryDefect:
+    case wagner: return true;
     default: return false;
   }
 }
