@@ -70,11 +70,11 @@ TEST(DefectRoots, WithoutDefectEnergyLeftTheMinorityIsZeroAndBeyondAFullKindTher
 }
 
 // ---- The B2 phase of ni-al.dat: defect scale s = 2, site factor f = 1, ideal fraction r = 0.5 of Ni;
-// L_a = (104000 - 8 T)/RT, L_b = (92000 - 6 T)/RT.
+// L_a = (120000 - 8 T)/RT, L_b = (110000 - 6 T)/RT.
 
 constexpr double T = 1000;
-constexpr double La = (104000 - 8 * T) / (R * T);
-constexpr double Lb = (92000 - 6 * T) / (R * T);
+constexpr double La = (120000 - 8 * T) / (R * T);
+constexpr double Lb = (110000 - 6 * T) / (R * T);
 
 class DefectCompound : public testing::Test {
  protected:
