@@ -6,6 +6,7 @@
 // end of a series XSGINT holds the phase's excess G/RT per mole of the units that its model counts in
 // (constituents, formula units, weighted or equivalent amounts). Then, for every model, the magnetic
 // term, the screening of the charged species of a gas that holds electrons, and the fraction bounds.
+// The defect compound and the dilute solution are models of their own files.
 #include "models/excess.h"
 
 #include <algorithm>

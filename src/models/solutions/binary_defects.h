@@ -4,9 +4,10 @@
 
 namespace phasica {
 
-/// The root y in (0, 1) of y (y + P) = K (1 - y)(1 - y - P), K >= 0: with a = |P| the smaller of the two
-/// defect fractions y and y + P when P > 0, the larger when P < 0, and for P = 0 sqrt(K)/(1 + sqrt(K)).
-/// 0 when there is none: K = 0 gives the smaller fraction 0, and |P| >= 1 leaves no room for either.
+/// The root y in (0, 1) of y (y + P) = K (1 - y)(1 - y - P), K >= 0, the defect fraction of one kind
+/// when the other exceeds it by P. It is the smaller of the two fractions y and y + P when P > 0, the
+/// larger when P < 0, and sqrt(K)/(1 + sqrt(K)) for P = 0; 0 when there is none: K = 0 leaves the
+/// smaller fraction 0, and P at or beyond 1 or -1 leaves no room for either.
 [[nodiscard]] double BDEFROOT(double P, double K);
 
 /// MURT of the phase's first two constituents (the composition's end-points) from its defect
