@@ -6,6 +6,7 @@
 // end of a series XSGINT holds the phase's excess G/RT per mole of the units that its model counts in
 // (constituents, formula units, weighted or equivalent amounts). Then, for every model, the magnetic
 // term, the screening of the charged species of a gas that holds electrons, and the fraction bounds.
+// The defect compound and the dilute solution are models of their own files.
 #include "models/excess.h"
 
 #include <algorithm>
@@ -16,8 +17,10 @@
 #include "models/fraction_bounds.h"
 #include "models/magnetic.h"
 #include "models/partials.h"
+#include "models/solutions/binary_defects.h"
 #include "models/solutions/cell_model.h"
 #include "models/solutions/extrapolation.h"
+#include "models/solutions/interaction_polynomial.h"
 #include "models/solutions/term_kernels.h"
 #include "records/conditions.h"
 #include "records/constituent_data.h"
@@ -698,6 +701,8 @@ void GEXCESS(int phase, SolutionMode mode) {
     case ExcessModel::pairSum: pairSumSeries(phase); break;
     case ExcessModel::aqueous: AQACTIV(phase); break;
     case ExcessModel::cell: GAYECELL(phase); break;  // its own work records: PIVEC stays as it is
+    case ExcessModel::binaryDefect: BDEFMOD(phase); break;
+    case ExcessModel::wagner: WAGNMOD(phase); break;
     default: break;  // IDMX, unknown codes, and the models of their own routines
   }
   addEndTerms(phase, mode);

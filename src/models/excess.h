@@ -19,8 +19,10 @@ constexpr bool excessIsBuilt(ExcessModel model) {
     case compoundEnergy:
     case quasichemicalSublattice:
     case pairSum:
-    case aqueous: return true;
-    case cell: return true;
+    case aqueous:
+    case cell:
+    case binaryDefect:
+    case wagner: return true;
     default: return false;
   }
 }

@@ -188,8 +188,8 @@ struct DefectHeader {
   double idealFraction;  ///< of the second constituent
 };
 inline PerMixture<DefectHeader> BDEFHDR;
-/// BDEF: the defect fractions that the last evaluation found, from which the next one starts; 0.01 after
-/// a read.
+/// BDEF: the defect fractions y_a, y_0 and y_b that the last evaluation found, 0.5 for one that was 0;
+/// 0.01 after a read.
 inline PerMixture<Array<double, 3>> BDEFW;
 
 inline PerConstituent<int> QSPART;       ///< QSOL: the cation constituent that this one is grouped with

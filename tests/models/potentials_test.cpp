@@ -33,7 +33,11 @@ namespace phasica::test {
 namespace {
 
 /// The constituents whose fractions the model mixes: those in use, and the generated end-members of SUBS.
-Range mixing(int p) { return {PHRANGE[p].first, std::max(PHRANGE[p].lastInUse, PHRANGE[p].lastUnmarked)}; }
+/// A defect compound mixes its first two; its third carries the compound's energy and holds nothing.
+Range mixing(int p) {
+  if (PHEXCESS[p] == ExcessModel::binaryDefect) return {PHRANGE[p].first, PHRANGE[p].first + 1};
+  return {PHRANGE[p].first, std::max(PHRANGE[p].lastInUse, PHRANGE[p].lastUnmarked)};
+}
 
 /// Fractions proportional to 1 + frac(43758.5453 |sin(12.9898 j)|), j = 1, 2, ...: spread between 1 and 2,
 /// with no sums alike (a sequence linear in j would give an ordered phase sublattices of one composition).
@@ -87,7 +91,9 @@ void setFractions(int p, const std::vector<double>& n) {
   const Range constituents = mixing(p);
   double N = 0;
   for (const double amount : n) N += amount;
-  for (const int J : constituents) XFRAC[J] = n[static_cast<std::size_t>(J - constituents.first)] / N;
+  for (const int J : PHRANGE[p].all()) {
+    XFRAC[J] = constituents.contains(J) ? n[static_cast<std::size_t>(J - constituents.first)] / N : 0.0;
+  }
 }
 
 Evaluation evaluate(int p, const std::vector<double>& n, Amounts amounts) {
@@ -167,6 +173,9 @@ const Case kOnePhasePerModel[] = {
     {"tests/data/files/nacl-aq-pitzer.dat", "AQ_PIMZ", 323.15},
     {"tests/data/files/feo-sio2-gaye.dat", "SLAG", 1800},       // GAYE, one anion
     {"tests/data/files/fe-o-s-gaye.dat", "OXYSULPHIDE", 1600},  // GAYE, two anions
+    {"tests/data/files/ni-al.dat", "BCC_B2", 1000},             // BDEF
+    {"tests/data/files/fe-c-o-wagner.dat", "LIQUID", 1873},     // WAGN
+    {"tests/data/files/fe-c-o-wagner-terms.dat", "LIQUID", 1873},
 };
 
 /// Moves the phase's amounts by t d from those of `here`, as the model counts them.
