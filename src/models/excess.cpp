@@ -12,13 +12,16 @@
 #include <cmath>
 
 #include "base/numeric.h"
+#include "base/restore.h"
 #include "models/fraction_bounds.h"
 #include "models/magnetic.h"
 #include "models/partials.h"
 #include "models/solutions/extrapolation.h"
+#include "models/solutions/quasichemical_pairs.h"
 #include "models/solutions/term_kernels.h"
 #include "records/conditions.h"
 #include "records/constituent_data.h"
+#include "records/equilibrium_state.h"
 #include "records/model_state.h"
 #include "records/solution_data.h"
 #include "records/system.h"
@@ -694,6 +697,11 @@ void GEXCESS(int phase, SolutionMode mode) {
     case ExcessModel::equivalentFractions: equivalentFractionSeries(phase); break;
     case ExcessModel::quasichemicalSublattice: quasichemicalSublatticeSeries(phase); break;
     case ExcessModel::pairSum: pairSumSeries(phase); break;
+    case ExcessModel::quasichemicalPair: {
+      const Restore potentials{PIVEC};  // the engine's, whatever the pair model solves for
+      QPAIRMOD(phase, mode);
+      break;
+    }
     default: break;  // IDMX, unknown codes, and the models of their own routines
   }
   addEndTerms(phase, mode);
