@@ -680,6 +680,18 @@ PHASICA_API void PHASICA_CALL QXTQGETR(const char* option, int32_t optionLength,
 PHASICA_API void PHASICA_CALL QXTQGTLC(const int32_t* phase, const int32_t* sublattice,
                                        const int32_t* species, double* value, int32_t* ierr);
 
+/* Reads the fraction, among all the pairs or quadruplets of the phase, of one nearest-neighbour pair of a
+ * quasichemical phase of the last calculation: of QUAS or QSOL, the pair of its constituents i1 and i2 (in
+ * either order; i1 = i2 the like pair; i3 and i4 are not read), 0 when one of them is no species of the
+ * pair model (a marked constituent, or an attached one of QSOL); of a phase whose code begins SUBG, the
+ * quadruplet of its sublattice species i1 to i4 in any order, those of sublattice 2 numbered after those of
+ * sublattice 1 (two of each), 0 when the phase has no such quadruplet. The fractions of a phase sum to 1.
+ * Errors 402 no such phase; 403 (QUAS, QSOL) i1 or i2 is no constituent of the phase; 406, 407 (SUBG) the
+ * two smallest are not species of sublattice 1, or the two largest not of sublattice 2; 607 the phase has
+ * no pairs or quadruplets, its name inserted. */
+PHASICA_API void PHASICA_CALL QXTQBOND(const int32_t* phase, const int32_t* i1, const int32_t* i2,
+                                       const int32_t* i3, const int32_t* i4, double* value, int32_t* ierr);
+
 /* Reads a property of one phase constituent on its own (its standard state) at the temperature and
  * pressure of the last calculation or condition, in internal units whatever TQCSU has chosen:
  *   option  in   CP, H, S, G, V   the molar property divided by RT: Cp/R and S/R over T (1/K), H/RT, G/RT,

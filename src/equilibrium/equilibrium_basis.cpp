@@ -202,7 +202,7 @@ Stage estimatePressure(Preparation&) {
   }
   CECTRL.P = P;
   TPREF.P = P;
-  static_cast<void>(STDGIBBS(1, 1, NSPEC));
+  static_cast<void>(STDGIBBS(3, 1, NSPEC));
   return Stage::exchangeBasis;
 }
 

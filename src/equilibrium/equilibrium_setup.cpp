@@ -353,7 +353,9 @@ void noteOutcome(bool succeeded) { lastSetUp.valid = succeeded; }
 Stage setUp(Preparation& run) {
   run.boundaryMode = CECTRL.target.goal == Goal::mappingBoundary;
   TPREF = {.T = CECTRL.T, .P = CECTRL.P};
-  static_cast<void>(STDGIBBS(1, 1, NSPEC));  // the aqueous and fluid standard states come later
+  // In the engine's mode, in which a QUAS phase counts its energies per pair. The aqueous and fluid
+  // standard states come later.
+  static_cast<void>(STDGIBBS(3, 1, NSPEC));
   if (run.boundaryMode) {
     const int previous = countOf(phases(), [](int ph) { return MAPPATH.previous[ph]; });
     for (const int p : mixturePhases()) {

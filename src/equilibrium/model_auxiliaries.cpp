@@ -8,6 +8,7 @@
 #include "base/numeric.h"
 #include "equilibrium/results.h"
 #include "models/fraction_bounds.h"
+#include "models/solutions/quasichemical_pairs.h"
 #include "models/standard_state.h"
 #include "records/bonds.h"
 #include "records/engine.h"
@@ -168,24 +169,26 @@ void fromQuadruplets(int p) {
   recompute(p);
 }
 
-/// QUSL and, for the results, QUAS: per constituent of the model's weight.
+/// The codes that begin with QU: QUSL per constituent of the model's weight; QUAS, before the
+/// properties, its pairs to the species that they hold (for the results its activities suffice); the
+/// other QU codes their constituents to species.
 void fromPairUnits(int p, AuxiliaryUse use) {
   const PhaseRange& range = PHRANGE[p];
   if (use == AuxiliaryUse::results) {
     for (const int J : range.unmarked()) scaleLogActivity(J, SPWEIGHT[J]);
+    if (MODELCD[p].is("QUAS")) return;
   }
-  if (!MODELCD[p].startsWith("QUSL")) {
-    // QUAS is complete with its activities. The other quasichemical models, and QUAS before the
-    // properties, turn pair amounts into amounts of the constituents: that comes with the pair model.
-    return;
-  }
+  const bool perWeight = MODELCD[p].startsWith("QUSL");
   const Range slots = range.inUse();
   PerName<double> trial{};
-  for (const int J : slots) {
-    trial[J] = XFRAC[J];
-    if (J > range.lastUnmarked) continue;
-    trial[J] = XFRAC[J] / SPWEIGHT[J];
-    scaleProperties(J, SPWEIGHT[J]);
+  for (const int J : slots) trial[J] = XFRAC[J];
+  if (perWeight) {
+    for (const int J : range.unmarked()) {
+      trial[J] = XFRAC[J] / SPWEIGHT[J];
+      scaleProperties(J, SPWEIGHT[J]);
+    }
+  } else {
+    PAIRCOMP(PairCount::species, p, trial);
   }
   const double s = ARRSUM(slots, trial);
   if (s > 0) ARRDIVCPY(slots, XFRAC, trial, s);
@@ -197,7 +200,7 @@ void fromPairUnits(int p, AuxiliaryUse use) {
     for (const int J : range.generated()) SPAMT[J] = 0;
     PHAMT[p] *= s;
   }
-  recompute(p);
+  if (perWeight) recompute(p);
 }
 
 }  // namespace

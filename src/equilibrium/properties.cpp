@@ -115,9 +115,13 @@ void EQEXTPR(int first, int last) {
         PHINTPR(p, true);
       }
       if (summed.contains(p)) addTo(sum, CECTRL.RT * PHAMT[p], PHMOLAR[p]);
-      // QUAS: the pair fractions; the conversion of the pair amounts into amounts of the constituents,
-      // with the scaling of the molar properties that goes with it, comes with the pair model.
-      if (pairModel) MODELAUX(p, AuxiliaryUse::beforeProperties);
+      // QUAS: from its pairs to the species that they hold, per mole of which the properties count.
+      if (pairModel) {
+        const double pairs = PHAMT[p];
+        MODELAUX(p, AuxiliaryUse::beforeProperties);
+        if (PHAMT[p] > 0) PHMOLAR[p] = (pairs / PHAMT[p]) * PHMOLAR[p];
+        for (const int J : range.unmarked()) PROPVEC[J] = SPWEIGHT[J] * PROPVEC[J];
+      }
     }
   }
   for (const int i : compounds()) {

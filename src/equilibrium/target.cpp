@@ -24,6 +24,7 @@
 #include "models/fraction_bounds.h"
 #include "models/magnetic.h"
 #include "models/solution_phase.h"
+#include "models/solutions/quasichemical_pairs.h"
 #include "records/conditions.h"
 #include "records/engine.h"
 #include "records/equilibrium_state.h"
@@ -61,9 +62,13 @@ double ionicCharge(int p) { return PHWORK[p].stoichiometry > 0 ? PHWORK[p].stoic
 
 bool firstGroup(int c) { return c <= PHRANGE[SPPHASE[c]].lastUnmarked; }
 
-/// The pair models other than QUSL count their constituents as pairs, whose conversion to the units of
-/// the results comes with those models; until then a target in them has no value rather than a wrong one.
-bool unbuiltPairModel(int p) { return MODELCD[p].startsWith("QU") && !MODELCD[p].startsWith("QUSL"); }
+/// The pair models of the codes that begin with QU, QUSL aside, counted in their species: the fraction
+/// of each pair goes half to each of its two species, which count per their weight. The pairs themselves
+/// are then no part of the phase's composition.
+void pairsToSpecies(int p, PerName<double>& w) {
+  PAIRCOMP(PairCount::species, p, w);
+  for (const int c : PHRANGE[p].generated()) w[c] = 0;
+}
 
 // ---- Where the search starts
 
@@ -221,7 +226,6 @@ double precipitationValue() {
 /// The amount of a mixture phase in the caller's unit of its constituents, less t: the composition w
 /// and the amount y' of the phase in the units in which its results are read.
 double mixtureAmountValue(int p, double t) {
-  if (unbuiltPairModel(p)) return noTargetValue;
   const PhaseRange& range = PHRANGE[p];
   const ModelCode code = MODELCD[p];
   static PerName<double> w;
@@ -261,6 +265,7 @@ double mixtureAmountValue(int p, double t) {
     for (const int c : range.all()) w[c] = firstGroup(c) ? XFRAC[c] / SPWEIGHT[c] : XFRAC[c];
   } else {
     for (const int c : range.all()) w[c] = XFRAC[c];
+    if (code.startsWith("QU")) pairsToSpecies(p, w);
   }
   const double sum = ARRSUM(range.all(), w);
   if (SLKIND[p] == SublatticeKind::perSite) {
@@ -325,12 +330,13 @@ double activityValue() {
 }
 
 /// The fractions of a mixture's constituents as the results count them, weighted by their amount
-/// factors; false for a pair model that has no such conversion.
-bool weightedFractions(int p, PerName<double>& w) {
-  if (unbuiltPairModel(p)) return false;
+/// factors.
+void weightedFractions(int p, PerName<double>& w) {
   const PhaseRange& range = PHRANGE[p];
   const ModelCode code = MODELCD[p];
-  for (const int c : range.all()) w[c] = AMTFAC[c] * XFRAC[c];
+  for (const int c : range.all()) w[c] = XFRAC[c];
+  if (code.startsWith("QU") && !code.startsWith("QUSL")) pairsToSpecies(p, w);
+  for (const int c : range.all()) w[c] *= AMTFAC[c];
   if (code.is("SUBI")) {
     const double Q = ionicCharge(p);
     for (const int c : range.all()) {
@@ -343,7 +349,6 @@ bool weightedFractions(int p, PerName<double>& w) {
   } else if (code.startsWith("QUSL")) {
     for (const int c : range.unmarked()) w[c] /= SPWEIGHT[c];
   }
-  return true;
 }
 
 /// ln (w_c / (t sum w)) in phase p, of the copy whose fraction lies nearest to the target.
@@ -354,7 +359,7 @@ double fractionValue() {
   if (!(XFRAC[c] > 0)) return noTargetValue;
   static PerName<double> w;
   const auto valueIn = [&](int q) -> std::optional<double> {
-    if (!weightedFractions(q, w)) return std::nullopt;
+    weightedFractions(q, w);
     const double share = w[counterpart(c, q)], sum = ARRSUM(PHRANGE[q].all(), w);
     if (!(share > 0 && sum > 0)) return std::nullopt;
     return std::log(share / (t * sum));

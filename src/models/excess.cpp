@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "base/numeric.h"
+#include "base/restore.h"
 #include "models/aqueous/aqueous_activity.h"
 #include "models/fraction_bounds.h"
 #include "models/magnetic.h"
@@ -21,9 +22,11 @@
 #include "models/solutions/cell_model.h"
 #include "models/solutions/extrapolation.h"
 #include "models/solutions/interaction_polynomial.h"
+#include "models/solutions/quasichemical_pairs.h"
 #include "models/solutions/term_kernels.h"
 #include "records/conditions.h"
 #include "records/constituent_data.h"
+#include "records/equilibrium_state.h"
 #include "records/model_state.h"
 #include "records/solution_data.h"
 #include "records/system.h"
@@ -703,6 +706,11 @@ void GEXCESS(int phase, SolutionMode mode) {
     case ExcessModel::cell: GAYECELL(phase); break;  // its own work records: PIVEC stays as it is
     case ExcessModel::binaryDefect: BDEFMOD(phase); break;
     case ExcessModel::wagner: WAGNMOD(phase); break;
+    case ExcessModel::quasichemicalPair: {
+      const Restore potentials{PIVEC};  // the engine's, whatever the pair model solves for
+      QPAIRMOD(phase, mode);
+      break;
+    }
     default: break;  // IDMX, unknown codes, and the models of their own routines
   }
   addEndTerms(phase, mode);

@@ -22,7 +22,8 @@ constexpr bool excessIsBuilt(ExcessModel model) {
     case aqueous:
     case cell:
     case binaryDefect:
-    case wagner: return true;
+    case wagner:
+    case quasichemicalPair: return true;
     default: return false;
   }
 }

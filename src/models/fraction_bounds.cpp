@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include "base/numeric.h"
+#include "models/solutions/quasichemical_pairs.h"
 #include "records/model_state.h"
 #include "records/solution_data.h"
 #include "records/system.h"
@@ -28,16 +30,22 @@ Penalty penalty(double u, double W) {
 
 }  // namespace
 
-void FRACBND(int phase, SolutionMode /*mode*/) {
+void FRACBND(int phase, SolutionMode mode) {
   if (PHEXCESS[phase] == ExcessModel::quadruplet) return;
   const Range group = PHRANGE[phase].unmarked();
 
   // The working fractions. An ionic liquid counts its vacancy's end-members by the mean cation charge
-  // that scales them.
+  // that scales them, and a QUAS phase in the pair modes its species by the pairs that hold them.
   PerConstituent<double> x{};
   double scale = 1;
   for (const int j : group) x[j] = XFRAC[j];
-  if (PHEXCESS[phase] == ExcessModel::ionicLiquid && VACIDX[phase] > 0) {
+  const bool pairConstituents = mode >= SolutionMode::withPairs && MODELCD[phase].is("QUAS");
+  if (pairConstituents) {
+    PAIRCOMP(PairCount::species, phase, x);
+    scale = ARRSUM(group, x);
+    if (scale == 0) return;
+    for (const int j : group) x[j] /= scale;
+  } else if (PHEXCESS[phase] == ExcessModel::ionicLiquid && VACIDX[phase] > 0) {
     for (const int j : group) {
       if (XFRAC[j] > 0 && SLSPEC[j][2] == VACIDX[phase]) {
         x[j] = PHWORK[phase].stoichiometry * XFRAC[j];
@@ -75,7 +83,22 @@ void FRACBND(int phase, SolutionMode /*mode*/) {
 
   double q = Gb;
   for (const int i : group) q -= slope[i] * x[i];
-  for (const int j : group) MURT[j] += (q + slope[j]) / scale;
+  PerConstituent<double> E{};
+  for (const int j : group) E[j] = q + slope[j];
+  if (pairConstituents) {
+    // A species' term counts per equivalent; a pair takes the mean of its two members'.
+    for (const int j : group) E[j] /= SPWEIGHT[j];
+    const PhaseRange& range = PHRANGE[phase];
+    int pair = range.lastInUse;
+    for (const int a : group) {
+      for (const int b : Range{a + 1, group.last}) {
+        if (pair < range.last) E[++pair] = (E[a] + E[b]) / 2;
+      }
+    }
+  }
+  for (const int j : PHRANGE[phase].all()) {
+    if (SPFLAG[j]) MURT[j] += E[j] / scale;
+  }
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include "models/fraction_bounds.h"
 #include "models/partials.h"
 #include "models/site_fractions.h"
+#include "models/solutions/quasichemical_pairs.h"
 #include "records/equilibrium_state.h"
 #include "records/model_code.h"
 #include "records/model_state.h"
@@ -77,7 +78,7 @@ struct Share {
 };
 
 /// The amounts of the unmarked constituents in the phase's formula units, per unit amount of the phase.
-void unmarkedWeights(int p, PerConstituent<double>& w) {
+void unmarkedWeights(int p, SolutionMode mode, PerConstituent<double>& w) {
   const Range unmarked = PHRANGE[p].unmarked();
   if (SLKIND[p] == SublatticeKind::perSite) {
     for (const int J : unmarked) w[J] = XFRAC[J] * SITEFAC[p];
@@ -100,22 +101,22 @@ void unmarkedWeights(int p, PerConstituent<double>& w) {
       return;
     }
     default:
-      // QUAS in the pair modes counts its species from the pair fractions; that conversion comes with
-      // the pair model.
       for (const int J : unmarked) w[J] = XFRAC[J];
+      // QUAS in the pair modes: the species that its pairs hold.
+      if (mode >= SolutionMode::withPairs && MODELCD[p] == quasCode) PAIRCOMP(PairCount::species, p, w);
       return;
   }
 }
 
 /// Takes the marked constituents out of the phase: each keeps its share, the unmarked ones are
 /// renormalised among themselves.
-Share separateMarked(int p) {
+Share separateMarked(int p, SolutionMode mode) {
   const PhaseRange& range = PHRANGE[p];
   Share share;
   if (range.marked().empty()) return share;
   share.marked = true;
   PerConstituent<double> w;
-  unmarkedWeights(p, w);
+  unmarkedWeights(p, mode, w);
   const double S1 = sumOf(range.unmarked(), [&](int J) { return w[J]; });
   double T = S1;
   for (const int J : range.marked()) {
@@ -449,7 +450,7 @@ void refreshAmounts(int p) {
 
 void SOLNEVAL(int p, SolutionMode mode) {
   if (p < 1 || p > NSOL) return;
-  const Share share = separateMarked(p);
+  const Share share = separateMarked(p, mode);
   const ExcessModel model = PHEXCESS[p];
   if (isSublatticeModel(model) || model == ExcessModel::quasichemicalSublattice) {
     evaluateSublatticePhase(p, mode);

@@ -6,13 +6,14 @@
 
 namespace phasica {
 
-/// Two neighbouring constituents of a QSOL phase.
+/// Two neighbouring species of a pair phase, as constituents.
 struct Bond {
   int first;
   int second;
   double fraction;  ///< among all pairs of the phase
 };
-using BondTable = List<Bond, maxCells*(maxCells + 1) / 2>;
+/// A phase of a Q code may have as many species as constituents.
+using BondTable = List<Bond, maxConstituents*(maxConstituents + 1) / 2>;
 
 struct BondFractions {
   PerConstituent<double> fraction;  ///< SUBG and QUAS: of the quadruplet or pair that the constituent is

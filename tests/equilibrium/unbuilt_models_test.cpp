@@ -21,29 +21,26 @@ int32_t calculateAt1000K(int32_t component, double amount) {
 }
 
 TEST(UnbuiltModels, ACalculationThatNeedsOneIsRefused) {
-  // A quasichemical liquid, and an aqueous phase whose solutes need the standard states of HELZ.
-  for (const char* file : {"tests/data/files/na-k-cl-quas.dat", "tests/data/files/nacl-aq-helz.dat"}) {
-    SCOPED_TRACE(file);
-    loadSystem(file);
-    EXPECT_EQ(calculateAt1000K(1, 1.0), 203);
-  }
+  // An aqueous phase whose solutes need the standard states of HELZ.
+  loadSystem("tests/data/files/nacl-aq-helz.dat");
+  EXPECT_EQ(calculateAt1000K(1, 1.0), 203);
 }
 
 TEST(UnbuiltModels, AnEliminatedPhaseOfSuchAModelDoesNotStandInTheWay) {
-  loadSystem("tests/data/files/na-k-cl-quas.dat");
+  loadSystem("tests/data/files/nacl-aq-hkf.dat");
   int32_t count = 0;
   ASSERT_EQ(call(QXTQNOP, &count), 0);
   for (int32_t phase = 1; phase <= count; ++phase) {
     std::string model(6, ' ');
     ASSERT_EQ(call(QXTQMODL, phase, &model), 0);
-    if (model.find("QUAS") != std::string::npos) {
+    if (model.find("HT") != std::string::npos) {
       ASSERT_EQ(call(QXTQCSP, phase, "ELIMINATED"), 0);
     }
   }
   const int32_t none = 0;
   int32_t numcon = 0;
   ASSERT_EQ(call(QXTQSETC, "IA", none, 3, 1.0, &numcon), 0);  // Cl, with the Na below: NaCl
-  EXPECT_EQ(calculateAt1000K(1, 1.0), 0);
+  EXPECT_EQ(calculateAt1000K(2, 1.0), 0);
 }
 
 }  // namespace

@@ -32,10 +32,12 @@
 namespace phasica::test {
 namespace {
 
-/// The constituents whose fractions the model mixes: those in use, and the generated end-members of SUBS.
-/// A defect compound mixes its first two; its third carries the compound's energy and holds nothing.
-Range mixing(int p) {
+/// The constituents whose fractions the model mixes: those in use, the generated end-members of SUBS,
+/// and in the engine's modes the pairs of QUAS. A defect compound mixes its first two; its third carries
+/// the compound's energy and holds nothing.
+Range mixing(int p, SolutionMode mode = SolutionMode::withPairs) {
   if (PHEXCESS[p] == ExcessModel::binaryDefect) return {PHRANGE[p].first, PHRANGE[p].first + 1};
+  if (mode >= SolutionMode::withPairs && MODELCD[p].is("QUAS")) return PHRANGE[p].all();
   return {PHRANGE[p].first, std::max(PHRANGE[p].lastInUse, PHRANGE[p].lastUnmarked)};
 }
 
@@ -87,8 +89,8 @@ double meanCationCharge(int p) {
   return Q;
 }
 
-void setFractions(int p, const std::vector<double>& n) {
-  const Range constituents = mixing(p);
+void setFractions(int p, const std::vector<double>& n, SolutionMode mode = SolutionMode::withPairs) {
+  const Range constituents = mixing(p, mode);
   double N = 0;
   for (const double amount : n) N += amount;
   for (const int J : PHRANGE[p].all()) {
@@ -96,14 +98,15 @@ void setFractions(int p, const std::vector<double>& n) {
   }
 }
 
-Evaluation evaluate(int p, const std::vector<double>& n, Amounts amounts) {
+Evaluation evaluate(int p, const std::vector<double>& n, Amounts amounts,
+                    SolutionMode mode = SolutionMode::withPairs) {
   double N = 0;
   for (const double amount : n) N += amount;
-  setFractions(p, n);
-  SOLNEVAL(p, SolutionMode::withPairs);
+  setFractions(p, n, mode);
+  SOLNEVAL(p, mode);
   const double Q = amounts == Amounts::elements ? meanCationCharge(p) : 1;
   Evaluation result;
-  for (const int J : mixing(p)) {
+  for (const int J : mixing(p, mode)) {
     const double formulas = amounts == Amounts::elements && withVacancy(p, J) ? Q : 1;
     result.mu.push_back(MURT[J] / formulas);
     result.n.push_back(N * XFRAC[J] * formulas);
@@ -117,6 +120,8 @@ struct Case {
   std::string_view phase;
   double T;  ///< K
   Amounts amounts = Amounts::constituents;
+  SolutionMode mode = SolutionMode::withPairs;
+  int absent = 0;  ///< the last mixing constituents, which stay at 0
 };
 
 // A row for each model code and its magnetic variant; together the rows hold every kind of excess term
@@ -176,13 +181,21 @@ const Case kOnePhasePerModel[] = {
     {"tests/data/files/ni-al.dat", "BCC_B2", 1000},             // BDEF
     {"tests/data/files/fe-c-o-wagner.dat", "LIQUID", 1873},     // WAGN
     {"tests/data/files/fe-c-o-wagner-terms.dat", "LIQUID", 1873},
+    // QUAS with its pairs as constituents, and with the pair distribution solved at its species'
+    // fractions; QSOL without its attached constituent (with one it has no integral); another Q code.
+    {"tests/data/files/na-k-cl-quas.dat", "LIQUID", 1100},
+    {"tests/data/files/cu-ag-au-quas.dat", "LIQUID", 1400},
+    {"tests/data/files/na-k-cl-quas.dat", "LIQUID", 1100, Amounts::constituents, SolutionMode::withIdeal},
+    {"tests/data/files/cu-ag-au-quas.dat", "LIQUID", 1400, Amounts::constituents, SolutionMode::withIdeal},
+    {"tests/data/files/cao-sio2-qsol.dat", "LIQUID", 2000, Amounts::constituents, SolutionMode::withPairs, 1},
+    {"tests/data/files/cu-ag-au-quas.dat", "LIQUID_Q", 1400},  // QMIX
 };
 
 /// Moves the phase's amounts by t d from those of `here`, as the model counts them.
-Evaluation moved(int p, const Evaluation& here, const std::vector<double>& d, double t, Amounts amounts) {
+Evaluation moved(int p, const Evaluation& here, const std::vector<double>& d, double t, const Case& c) {
   std::vector<double> n = here.constituents;
   for (std::size_t k = 0; k < n.size(); ++k) n[k] += t * d[k];
-  return evaluate(p, n, amounts);
+  return evaluate(p, n, c.amounts, c.mode);
 }
 
 /// Checks the slopes of the case's phase; adds the kinds of its excess and magnetic terms to `kinds`.
@@ -196,21 +209,24 @@ void expectSlopes(const Case& c, std::set<TermKind>& kinds) {
   ASSERT_TRUE(excessIsBuilt(PHEXCESS[p]));
   for (const int m : firstSlots(XSTERMS[p])) kinds.insert(XSTERMS[p][m].kind);
   for (const int m : firstSlots(XSMAG[p])) kinds.insert(XSMAG[p][m].kind);
-  const std::size_t count = static_cast<std::size_t>(mixing(p).size());
-  const Evaluation here = evaluate(p, spreadFractions(static_cast<int>(count)), c.amounts);
+  const std::size_t count = static_cast<std::size_t>(mixing(p, c.mode).size());
+  const std::size_t present = count - static_cast<std::size_t>(c.absent);
+  std::vector<double> start = spreadFractions(static_cast<int>(present));
+  start.resize(count, 0.0);
+  const Evaluation here = evaluate(p, start, c.amounts, c.mode);
   // Along each constituent's amount in turn, and along all at once with alternating signs.
   std::vector<std::vector<double>> directions;
-  for (std::size_t k = 0; k < count; ++k) {
+  for (std::size_t k = 0; k < present; ++k) {
     directions.emplace_back(count, 0.0);
     directions.back()[k] = 1;
   }
-  directions.emplace_back(count);
-  for (std::size_t k = 0; k < count; ++k) directions.back()[k] = k % 2 == 0 ? 1.0 : -0.5;
+  directions.emplace_back(count, 0.0);
+  for (std::size_t k = 0; k < present; ++k) directions.back()[k] = k % 2 == 0 ? 1.0 : -0.5;
   // The slope at here of sum_J n_J (mu_J - mu_J(here)) by the differences of fourth order.
   constexpr double h = 1e-4;
   for (std::size_t d = 0; d < directions.size(); ++d) {
     SCOPED_TRACE(testing::Message() << "direction " << d + 1);
-    const auto F = [&](double t) { return moved(p, here, directions[d], t, c.amounts).energyOver(here); };
+    const auto F = [&](double t) { return moved(p, here, directions[d], t, c).energyOver(here); };
     const double slope = (8 * (F(h) - F(-h)) - (F(2 * h) - F(-2 * h))) / (12 * h);
     EXPECT_NEAR(slope, 0, 1e-7);
   }
