@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "base/numeric.h"
+#include "models/fluids/fluid_mixing.h"
 #include "models/fraction_bounds.h"
 #include "models/magnetic.h"
 #include "models/partials.h"
@@ -694,6 +695,7 @@ void GEXCESS(int phase, SolutionMode mode) {
     case ExcessModel::equivalentFractions: equivalentFractionSeries(phase); break;
     case ExcessModel::quasichemicalSublattice: quasichemicalSublatticeSeries(phase); break;
     case ExcessModel::pairSum: pairSumSeries(phase); break;
+    case ExcessModel::fluid: FLUIDMIX(); break;
     default: break;  // IDMX, unknown codes, and the models of their own routines
   }
   addEndTerms(phase, mode);

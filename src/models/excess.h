@@ -18,7 +18,8 @@ constexpr bool excessIsBuilt(ExcessModel model) {
     case equivalentFractions:
     case compoundEnergy:
     case quasichemicalSublattice:
-    case pairSum: return true;
+    case pairSum:
+    case fluid: return true;
     default: return false;
   }
 }

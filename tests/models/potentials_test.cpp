@@ -111,6 +111,7 @@ struct Case {
   std::string_view phase;
   double T;  ///< K
   Amounts amounts = Amounts::constituents;
+  double P = 1;  ///< bar
 };
 
 // A row for each model code and its magnetic variant; together the rows hold every kind of excess term
@@ -156,6 +157,9 @@ const Case kOnePhasePerModel[] = {
     {"tests/data/files/fe-ni-s-sulphides.dat", "MATTE_M", 600},        // QUSLM
     {"tests/data/files/cu-ag-qgts.dat", "LIQUID", 1400},               // QGTS
     {"tests/data/files/fe-mn-ni-magnetic-models.dat", "PAIRS", 1200},  // QGTSM
+    // IDBS: the pair parameters of the fluid follow its species' volumes at T and P.
+    {"tests/data/files/c-o-h-fluid.dat", "FLUID", 1300, Amounts::constituents, 2000},
+    {"tests/data/files/c-o-h-fluid.dat", "FLUID", 1000, Amounts::constituents, 10000},
 };
 
 /// Moves the phase's amounts by t d from those of `here`, as the model counts them.
@@ -169,7 +173,7 @@ Evaluation moved(int p, const Evaluation& here, const std::vector<double>& d, do
 void expectSlopes(const Case& c, std::set<TermKind>& kinds) {
   SCOPED_TRACE(testing::Message() << c.file << " " << c.phase);
   loadSystem(c.file);
-  setConditions(c.T, 1.0);
+  setConditions(c.T, c.P);
   ASSERT_TRUE(STDGIBBS(3, 1, NSPEC));
   const int p = phaseNamed(c.phase);
   ASSERT_GT(p, 0);
