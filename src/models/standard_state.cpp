@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/step_control.h"
+#include "models/aqueous/hkf_standard_state.h"
 #include "models/equation_of_state.h"
 #include "models/exponential_integral.h"
 #include "models/fluids/fluid_standard_states.h"
@@ -59,10 +60,12 @@ ExpansionTerms expansionTerms(double T) {
           .cubes = (T * T + T0 * T + T0 * T0) * dT / 3};
 }
 
-/// The phases whose unmarked constituents take a Helgeson-Kirkham-Flowers standard state.
-bool hasAqueousStandardState(ModelCode code) {
-  return code.startsWith("HT") || code.is("PIHZ") || code.is("PICZ") || code.is("HELZ");
+/// The phases whose unmarked constituents take a Helgeson-Kirkham-Flowers standard state: that of HKFSTD,
+/// or HELZ's own.
+bool hasHkfStandardState(ModelCode code) {
+  return code.startsWith("HT") || code.is("PIHZ") || code.is("PICZ");
 }
+bool hasAqueousStandardState(ModelCode code) { return hasHkfStandardState(code) || code.is("HELZ"); }
 
 /// G/RT of the interval polynomial and the extra terms sum_e c_e T^x_e (c_e ln T for x_e = 0 or 99).
 double intervalGibbsEnergy(const Interval& interval) {
@@ -246,7 +249,9 @@ bool STDGIBBS(int mode, int first, int last) {
     const int to = std::min(range.lastInUse, last);
     if (isMixture(phase) && hasAqueousStandardState(code)) {
       // Their unmarked constituents get their values from the aqueous standard state alone.
-      if (Lf >= from) complete = false;
+      if (Lf >= from) {
+        complete = hasHkfStandardState(code) && HKFSTD(phase, from, std::min(to, Lf)) && complete;
+      }
       from = std::max(Lf + 1, first);
     }
     const bool volumePolynomial = code.is("PIMZ") || code.is("PICZ");

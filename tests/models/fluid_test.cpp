@@ -180,6 +180,24 @@ TEST(FluidStandardStates, OnlyAConstituentOfASpeciesNameIsASpecies) {
   EXPECT_NEAR(MURT[first], GRT[first] + std::log(0.2) + FLLNF[indexOf(CO2)], 1e-12);
 }
 
+TEST(FluidStandardStates, WaterFromItsEquationIsAnIdealGasAtLowPressure) {
+  // Within what the data-file's ideal gas and that of the equation of Haar, Gallagher and Kell differ
+  // by; the second virial coefficient of water, about -0.03 dm3/mol at 1000 K, adds only -0.0004.
+  const PureValues at = pureFluidAt(H2O, 1000, 1);
+  EXPECT_NEAR(at.lnf, 0, 0.005);
+  EXPECT_NEAR(at.Z, 1, 0.001);
+}
+
+TEST(FluidStandardStates, WaterOnTheLiquidSideIsTheVapourExtendedBelowSaturation) {
+  // At 400 K the saturation pressure is 2.4577 bar and the saturated vapour's Z = 0.9716 (IAPWS-95
+  // steam tables), so that ln f = ln 2.4577 + (Z - 1) to the second virial coefficient; at 100 bar
+  // ln f grows by ln(100/2.4577), scaled by (220.64 - 100)/(221.64 - 100), and the volume is ideal.
+  const PureValues at = pureFluidAt(H2O, 400, 100);
+  const double saturated = std::log(2.4577) + (0.9716 - 1);
+  EXPECT_NEAR(at.lnf, saturated + 120.64 / 121.64 * std::log(100 / 2.4577), 0.01);
+  EXPECT_DOUBLE_EQ(at.Z, 1);
+}
+
 TEST(FluidStandardStates, WaterSaturatesAtTheCriticalPressureFromTheCriticalPointOn) {
   EXPECT_EQ(H2OPSAT(1), 22.064);
   EXPECT_EQ(H2OPSAT(1.3), 22.064);

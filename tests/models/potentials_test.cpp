@@ -158,6 +158,8 @@ const Case kOnePhasePerModel[] = {
     {"tests/data/files/cu-ag-qgts.dat", "LIQUID", 1400},               // QGTS
     {"tests/data/files/fe-mn-ni-magnetic-models.dat", "PAIRS", 1200},  // QGTSM
     // IDBS: the pair parameters of the fluid follow its species' volumes at T and P.
+    {"tests/data/files/c-o-h-fluid.dat", "FLUID", 600, Amounts::constituents, 50},
+    {"tests/data/files/c-o-h-fluid.dat", "FLUID", 800, Amounts::constituents, 1000},
     {"tests/data/files/c-o-h-fluid.dat", "FLUID", 1300, Amounts::constituents, 2000},
     {"tests/data/files/c-o-h-fluid.dat", "FLUID", 1000, Amounts::constituents, 10000},
 };

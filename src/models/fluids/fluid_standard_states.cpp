@@ -22,6 +22,7 @@
 
 #include "base/root.h"
 #include "base/step_control.h"
+#include "models/aqueous/water.h"
 #include "models/fluids/exp6_fluid.h"
 #include "models/fluids/fluid_mixing.h"
 #include "models/property_driver.h"
@@ -380,7 +381,7 @@ PureFluid waterFits(const State& s) {
 /// The saturation temperature (K) of water at P (bar) below the critical pressure: the root of
 /// H2OPSAT(T/Tc) = P/10, bracketed about a first estimate from the line of ln P in 1/T through the
 /// triple and the critical points.
-[[maybe_unused]] double saturationTemperature(double P) {
+double saturationTemperature(double P) {
   const auto f = [P](double T) { return H2OPSAT(T / waterTc) - P / 10; };
   const double estimate =
       waterTc / (1 - (waterTc / triplePointT - 1) * std::log(P / waterPc) / std::log(waterPc / triplePointP));
@@ -392,10 +393,31 @@ PureFluid waterFits(const State& s) {
   return findRoot(f, lower, upper).value_or(upper);
 }
 
+/// Water by the equation of Haar, Gallagher and Kell at P (bar), on its vapour branch where it has two:
+/// ln f as G/RT less the data-file's G/RT of the constituent (its ideal gas at 1 bar). Nothing when the
+/// equation has no density there.
+std::optional<PureFluid> waterEquation(const State& s, double P, double dataFileGRT) {
+  if (!H2OPROPS(WaterBranch::vapour, P / 10, s.T)) return std::nullopt;
+  return PureFluid{H2OSTATE.GRT - dataFileGRT, H2OSTATE.VRT};
+}
+
 std::optional<PureFluid> water(const State& s, double dataFileGRT) {
   if (s.Pref >= highPressure || s.Tref >= waterFitsFrom) return waterFits(s);
-  static_cast<void>(dataFileGRT);
-  return std::nullopt;  // the water equation is not built yet
+  if (s.Pref >= waterPc || s.Tref >= waterTc) return waterEquation(s, s.P, dataFileGRT);
+  const double Ts = saturationTemperature(s.P);
+  if (s.Tref >= saturationTemperature(s.Pref)) {
+    // The vapour, drawn down a little towards the critical temperature.
+    std::optional<PureFluid> vapour = waterEquation(s, s.P, dataFileGRT);
+    if (vapour) vapour->lnf += (s.T - waterTc) * (s.T - Ts) / (2 * s.RT * (1 + s.T - Ts));
+    return vapour;
+  }
+  // On the liquid's side of saturation the vapour at the saturation pressure ps is extended as a gas:
+  // ln f rises by ln(P/ps), scaled by (Pc - P)/(Pc - P + 1), and the volume is the ideal gas's.
+  const double ps = H2OPSAT(s.T / waterTc);  // MPa
+  const std::optional<PureFluid> saturated = waterEquation(s, 10 * ps, dataFileGRT);
+  if (!saturated) return std::nullopt;
+  const double d = waterPc - s.P;
+  return PureFluid{saturated->lnf + d * std::log(s.P / (10 * ps)) / (d + 1), s.ideal};
 }
 
 // ---- The species together

@@ -10,8 +10,8 @@ namespace phasica {
 /// Finds the named species among the first group of the fluid phase and sets FLMAP, FLLNF and FLVRT at
 /// the T and P of CECTRL (branches by TPREF), V/RT in PVWORK of the phase's constituents (0 for those
 /// that are not species), and the pair parameters of the mixing. Reads the data-file's GRT of water,
-/// which must already be set. At P <= 0 no constituent is a species. False when a species present
-/// needs a model that this version does not evaluate (the water equation); its values are then not set.
+/// which must already be set. At P <= 0 no constituent is a species. False when the equation of water
+/// finds no density for the water present; the fluid's values must then not be used.
 [[nodiscard]] bool FLUIDSTD(int phase);
 
 /// The part of FLUIDSTD that fills FLLNF and FLVRT of the species present, FLMAP being set.
