@@ -27,7 +27,7 @@ inline constexpr std::string_view fluidSpeciesNames[] = {"H2O", "CO2", "CH4", "C
 
 /// The fluid's work record, rebuilt by every evaluation of its standard states (FLUIDSTD). The values of
 /// a species that is absent are left from an earlier evaluation and are not read.
-inline PerFluidSpecies<int> FLMAP{};  ///< the constituent that is the species, 0 when absent
+inline PerFluidSpecies<int> FLMAP{};  ///< the constituent of the fluid that is species s, 0 when absent
 /// ln f of the pure fluid, f in bar; for water G/RT of pure water less the data-file's G/RT of the
 /// constituent (its ideal gas at 1 bar), which comes to the same.
 inline PerFluidSpecies<double> FLLNF{};

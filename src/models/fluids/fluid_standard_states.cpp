@@ -246,7 +246,7 @@ double fugacityAt1000(const State& s, const Row1000& k) {
 /// G1000 = ln f at 1000 bar: CO2's published row. Of CH4, CO, O2, H2, S2 and COS no rows were found;
 /// as a substitute they take the virial form at 1000 bar, which also makes ln f continuous there. It lies
 /// within 0.05 of the reference equations of state from 1000 to 3000 K (COS 0.12), within 0.3 from 300 K.
-double G1000(const State& s, FluidSpecies species) {
+double lnfAt1000(const State& s, FluidSpecies species) {
   if (species == CO2) return fugacityAt1000(s, carbonDioxide1000);
   return saxenaFeiVirial(s, critical[indexOf(species)], fitPressure).lnf;
 }
@@ -258,7 +258,7 @@ PureFluid saxenaFeiDense(const State& s, FluidSpecies species) {
   const double Tr2 = Tr * Tr;
   const double Tr3 = Tr2 * Tr;
   const Cubic Z{1 - 0.5917 / Tr2, 0.09122 / Tr, -0.00014164 / Tr2 - 2.8349e-6 * std::log(Tr), 0};
-  const double lnf = G1000(s, species) + Z.lnfRise(fitPressure / k.Pc, s.upTo / k.Pc);
+  const double lnf = lnfAt1000(s, species) + Z.lnfRise(fitPressure / k.Pc, s.upTo / k.Pc);
   const double Pr = s.P / k.Pc;
   if (s.Pref < highPressure) return {lnf, Z.Z(Pr) * s.ideal};
   const Cubic dense{2.0614 - 2.2351 / Tr2 - 0.39411 * std::log(Tr), 0.055125 / Tr + 0.039344 / Tr2,
@@ -298,7 +298,7 @@ PureFluid hydrogenSulphide(const State& s) {
 PureFluid hydrogen(const State& s) {
   if (s.Pref < fitPressure) return saxenaFeiVirial(s, critical[indexOf(H2)], s.P);
   const Cubic Z = hydrogenFrom1000.at(s.T);
-  return {G1000(s, H2) + Z.lnfRise(fitPressure, s.upTo), Z.Z(s.P) * s.ideal};
+  return {lnfAt1000(s, H2) + Z.lnfRise(fitPressure, s.upTo), Z.Z(s.P) * s.ideal};
 }
 
 // ---- The hard-sphere modified Redlich-Kwong equation (Kerrick and Jacobs, 1981)
