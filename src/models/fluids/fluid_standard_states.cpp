@@ -6,7 +6,8 @@
 //                              Geochim. Cosmochim. Acta 51 (1987) 783, a virial form below 1000 bar and
 //                              from the fugacity at 1000 bar above;
 //   SO2, H2S, H2               the fits of Shi and Saxena, Am. Mineral. 77 (1992) 1038;
-//   H2O                        the HGK equation of water below 1273.15 K, fits to IAPWS-95 above;
+//   H2O                        the equation of Haar, Gallagher and Kell (1984) below 1273.15 K, this
+//                              library's own fits to IAPWS-95 above;
 //   N2, NH3, Ar                the ideal gas.
 // With Z = a + b p + c p^2 + d p^3 over a pressure range from p0,
 //   ln f(p) - ln f(p0) = a ln(p/p0) + b (p - p0) + c (p^2 - p0^2)/2 + d (p^3 - p0^3)/3.
