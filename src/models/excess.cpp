@@ -15,6 +15,7 @@
 #include "base/numeric.h"
 #include "base/restore.h"
 #include "models/aqueous/aqueous_activity.h"
+#include "models/fluids/fluid_mixing.h"
 #include "models/fraction_bounds.h"
 #include "models/magnetic.h"
 #include "models/partials.h"
@@ -711,6 +712,7 @@ void GEXCESS(int phase, SolutionMode mode) {
       QPAIRMOD(phase, mode);
       break;
     }
+    case ExcessModel::fluid: FLUIDMIX(); break;
     default: break;  // IDMX, unknown codes, and the models of their own routines
   }
   addEndTerms(phase, mode);

@@ -23,7 +23,8 @@ constexpr bool excessIsBuilt(ExcessModel model) {
     case cell:
     case binaryDefect:
     case wagner:
-    case quasichemicalPair: return true;
+    case quasichemicalPair:
+    case fluid: return true;
     default: return false;
   }
 }

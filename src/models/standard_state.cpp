@@ -9,6 +9,7 @@
 #include "models/aqueous/hkf_standard_state.h"
 #include "models/equation_of_state.h"
 #include "models/exponential_integral.h"
+#include "models/fluids/fluid_standard_states.h"
 #include "models/interaction_parameters.h"
 #include "models/magnetic.h"
 #include "models/temperature_terms.h"
@@ -264,9 +265,9 @@ bool STDGIBBS(int mode, int first, int last) {
       GRT[J] = g;
     }
     if (code.is("IDBS")) {
-      // Here the fluid standard state of the unmarked constituents will be prepared, for P > 0;
-      // those have no ln P of their own.
-      if (CECTRL.P > 0 && Lf >= from) complete = false;
+      // The fluid's species take their fugacities from the fluid model (FLUIDMIX), in place of ln P;
+      // the first group has no ln P of its own.
+      if (!FLUIDSTD(phase) && Lf >= from) complete = false;
       const int lnPFrom = CECTRL.P > 0 ? std::max(Lf + 1, first) : from;
       for (int J = lnPFrom; J <= to; ++J) GRT[J] += TPTERMS.lnP;
     } else if (phase == gasPhase) {

@@ -122,6 +122,7 @@ struct Case {
   Amounts amounts = Amounts::constituents;
   SolutionMode mode = SolutionMode::withPairs;
   int absent = 0;  ///< the last mixing constituents, which stay at 0
+  double P = 1;    ///< bar
 };
 
 // A row for each model code and its magnetic variant; together the rows hold every kind of excess term
@@ -189,6 +190,14 @@ const Case kOnePhasePerModel[] = {
     {"tests/data/files/cu-ag-au-quas.dat", "LIQUID", 1400, Amounts::constituents, SolutionMode::withIdeal},
     {"tests/data/files/cao-sio2-qsol.dat", "LIQUID", 2000, Amounts::constituents, SolutionMode::withPairs, 1},
     {"tests/data/files/cu-ag-au-quas.dat", "LIQUID_Q", 1400},  // QMIX
+    // IDBS: the pair parameters of the fluid follow its species' volumes at T and P.
+    {"tests/data/files/c-o-h-fluid.dat", "FLUID", 600, Amounts::constituents, SolutionMode::withPairs, 0, 50},
+    {"tests/data/files/c-o-h-fluid.dat", "FLUID", 800, Amounts::constituents, SolutionMode::withPairs, 0,
+     1000},
+    {"tests/data/files/c-o-h-fluid.dat", "FLUID", 1300, Amounts::constituents, SolutionMode::withPairs, 0,
+     2000},
+    {"tests/data/files/c-o-h-fluid.dat", "FLUID", 1000, Amounts::constituents, SolutionMode::withPairs, 0,
+     10000},
 };
 
 /// Moves the phase's amounts by t d from those of `here`, as the model counts them.
@@ -202,7 +211,7 @@ Evaluation moved(int p, const Evaluation& here, const std::vector<double>& d, do
 void expectSlopes(const Case& c, std::set<TermKind>& kinds) {
   SCOPED_TRACE(testing::Message() << c.file << " " << c.phase);
   loadSystem(c.file);
-  setConditions(c.T, 1.0);
+  setConditions(c.T, c.P);
   ASSERT_TRUE(STDGIBBS(3, 1, NSPEC));
   const int p = phaseNamed(c.phase);
   ASSERT_GT(p, 0);
