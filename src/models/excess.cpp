@@ -17,6 +17,8 @@
 #include "models/partials.h"
 #include "models/solutions/extrapolation.h"
 #include "models/solutions/term_kernels.h"
+#include "models/solutions/user_models.h"
+#include "models/solutions/virial_gas.h"
 #include "records/conditions.h"
 #include "records/constituent_data.h"
 #include "records/model_state.h"
@@ -694,6 +696,11 @@ void GEXCESS(int phase, SolutionMode mode) {
     case ExcessModel::equivalentFractions: equivalentFractionSeries(phase); break;
     case ExcessModel::quasichemicalSublattice: quasichemicalSublatticeSeries(phase); break;
     case ExcessModel::pairSum: pairSumSeries(phase); break;
+    case ExcessModel::virialGas:
+      if (phase == gasPhase) GASVIRIAL(mode);  // the gas's own terms: a condensed phase is ideal
+      break;
+    case ExcessModel::userExcess: userExcessModel(phase); break;
+    case ExcessModel::userPair: userSolutionModel(phase); break;
     default: break;  // IDMX, unknown codes, and the models of their own routines
   }
   addEndTerms(phase, mode);

@@ -18,7 +18,10 @@ constexpr bool excessIsBuilt(ExcessModel model) {
     case equivalentFractions:
     case compoundEnergy:
     case quasichemicalSublattice:
-    case pairSum: return true;
+    case pairSum:
+    case virialGas:
+    case userPair:
+    case userExcess: return true;
     default: return false;
   }
 }

@@ -28,6 +28,7 @@
 #include "records/solution_data.h"
 #include "records/system.h"
 #include "support/model_conditions.h"
+#include "support/user_hooks.h"
 
 namespace phasica::test {
 namespace {
@@ -111,6 +112,7 @@ struct Case {
   std::string_view phase;
   double T;  ///< K
   Amounts amounts = Amounts::constituents;
+  double P = 1;  ///< bar
 };
 
 // A row for each model code and its magnetic variant; together the rows hold every kind of excess term
@@ -156,6 +158,12 @@ const Case kOnePhasePerModel[] = {
     {"tests/data/files/fe-ni-s-sulphides.dat", "MATTE_M", 600},        // QUSLM
     {"tests/data/files/cu-ag-qgts.dat", "LIQUID", 1400},               // QGTS
     {"tests/data/files/fe-mn-ni-magnetic-models.dat", "PAIRS", 1200},  // QGTSM
+    // IDVT; USGT, USPL and USXS with the known models of the tests' hooks: terms of one, two (with the
+    // powers 0 and 1) and three members, and every pair of a gas.
+    {"tests/data/files/virial-gas.dat", "GAS", 400, Amounts::constituents, 200},
+    {"tests/data/files/user-gas.dat", "GAS", 400, Amounts::constituents, 200},
+    {"tests/data/files/cu-ag-user.dat", "LIQUID", 1400},
+    {"tests/data/files/cu-ag-user.dat", "FCC_A1", 1200},
 };
 
 /// Moves the phase's amounts by t d from those of `here`, as the model counts them.
@@ -169,7 +177,7 @@ Evaluation moved(int p, const Evaluation& here, const std::vector<double>& d, do
 void expectSlopes(const Case& c, std::set<TermKind>& kinds) {
   SCOPED_TRACE(testing::Message() << c.file << " " << c.phase);
   loadSystem(c.file);
-  setConditions(c.T, 1.0);
+  setConditions(c.T, c.P);
   ASSERT_TRUE(STDGIBBS(3, 1, NSPEC));
   const int p = phaseNamed(c.phase);
   ASSERT_GT(p, 0);
@@ -197,6 +205,7 @@ void expectSlopes(const Case& c, std::set<TermKind>& kinds) {
 }
 
 TEST(SolutionModels, PotentialsAreTheSlopesOfTheGibbsEnergy) {
+  const HostModels hooks;
   std::set<TermKind> kinds;
   for (const Case& c : kOnePhasePerModel) expectSlopes(c, kinds);
   for (int kind = static_cast<int>(TermKind::partialAcross);
