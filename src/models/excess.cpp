@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "base/numeric.h"
+#include "models/aqueous/aqueous_activity.h"
 #include "models/fraction_bounds.h"
 #include "models/magnetic.h"
 #include "models/partials.h"
@@ -701,6 +702,8 @@ void GEXCESS(int phase, SolutionMode mode) {
       break;
     case ExcessModel::userExcess: userExcessModel(phase); break;
     case ExcessModel::userPair: userSolutionModel(phase); break;
+    case ExcessModel::aqueous: AQACTIV(phase); break;
+    case ExcessModel::userAqueous: userAqueousModel(phase); break;
     default: break;  // IDMX, unknown codes, and the models of their own routines
   }
   addEndTerms(phase, mode);

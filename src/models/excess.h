@@ -21,7 +21,9 @@ constexpr bool excessIsBuilt(ExcessModel model) {
     case pairSum:
     case virialGas:
     case userPair:
-    case userExcess: return true;
+    case userAqueous:
+    case userExcess:
+    case aqueous: return true;
     default: return false;
   }
 }

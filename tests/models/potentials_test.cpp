@@ -158,12 +158,22 @@ const Case kOnePhasePerModel[] = {
     {"tests/data/files/fe-ni-s-sulphides.dat", "MATTE_M", 600},        // QUSLM
     {"tests/data/files/cu-ag-qgts.dat", "LIQUID", 1400},               // QGTS
     {"tests/data/files/fe-mn-ni-magnetic-models.dat", "PAIRS", 1200},  // QGTSM
-    // IDVT; USGT, USPL and USXS with the known models of the tests' hooks: terms of one, two (with the
-    // powers 0 and 1) and three members, and every pair of a gas.
+    // IDVT; USGT, USPL, USXS and USXZ with the known models of the tests' hooks: terms of one, two (with
+    // the powers 0 and 1) and three members, every pair of a gas, and an aqueous phase's own call.
     {"tests/data/files/virial-gas.dat", "GAS", 400, Amounts::constituents, 200},
     {"tests/data/files/user-gas.dat", "GAS", 400, Amounts::constituents, 200},
     {"tests/data/files/cu-ag-user.dat", "LIQUID", 1400},
     {"tests/data/files/cu-ag-user.dat", "FCC_A1", 1200},
+    {"tests/data/files/nacl-aq-ideal.dat", "AQ_USER", 298.15},
+    // The aqueous models without HKF data: ideal (IDWZ), Davies (IDDZ), Debye-Hueckel with a pair term
+    // (DHPZ) and Pitzer's equations (PITZ, PIWZ, PIMZ), each with NaCl. The mixing of ions of like
+    // sign and the terms of three solutes: tests/models/aqueous_activity_test.cpp.
+    {"tests/data/files/nacl-aq-ideal.dat", "AQ_IDEAL", 298.15},
+    {"tests/data/files/nacl-aq-ideal.dat", "AQ_DAVIES", 298.15},
+    {"tests/data/files/nacl-aq-ideal.dat", "AQ_DEBYE_HUECKEL", 298.15},
+    {"tests/data/files/nacl-aq-pitzer.dat", "AQ_PITZER", 298.15},
+    {"tests/data/files/nacl-aq-pitzer.dat", "AQ_PITZER_W", 373.15},
+    {"tests/data/files/nacl-aq-pitzer.dat", "AQ_PIMZ", 323.15},
 };
 
 /// Moves the phase's amounts by t d from those of `here`, as the model counts them.

@@ -87,6 +87,28 @@ TEST(UserModels, WithEmptyHooksEveryUserPhaseIsIdealAndEachTermIsHandedOverOnce)
   }
 }
 
+TEST(UserModels, WithEmptyHooksAUserAqueousPhaseIsTheIdealMolalSolution) {
+  // ln gamma = 0 and phi = 1: the potentials of the ideal aqueous model IDWZ, whose phase has the same
+  // constituents; USERGP is asked once for the phase and once for its term.
+  const HostModels hooks{HookModel::empty};
+  const std::vector<double> x{0.9, 0.06, 0.04};
+  std::vector<double> ideal;
+  for (const std::string_view phase : {"AQ_IDEAL", "AQ_USER"}) {
+    SCOPED_TRACE(phase);
+    const int p = evaluatedAt("tests/data/files/nacl-aq-ideal.dat", phase, 298.15, x);
+    EXPECT_EQ(AQPHASE[p].osmoticCoefficient, 1.0);
+    for (const int J : PHRANGE[p].all()) {
+      if (phase == "AQ_IDEAL") {
+        ideal.push_back(MURT[J]);
+      } else {
+        EXPECT_NEAR(MURT[J], ideal[static_cast<std::size_t>(J - PHRANGE[p].first)], 1e-12)
+            << SPNAME[J].name();
+      }
+    }
+  }
+  EXPECT_EQ(hooks.calls().solution, 2);
+}
+
 TEST(UserModels, TheKnownModelsOfTheHooksGiveTheRedlichKisterPhaseOfTheSameTerms) {
   // LIQUID_UX and LIQUID_UP hand the terms L0 and L1 of LIQUID_RK to the hooks, which give back
   // x_a x_b L_k (x_a - x_b)^k: as an excess energy (USERGX), and as its potentials (USERGP).
@@ -134,28 +156,37 @@ TEST(UserModels, AGasOfEqualVirialTermsAddsThatTermToEveryPotential) {
 }
 
 TEST(UserModels, EachCodesFileReachesEquilibriumWithASecondPhaseAndIsListed) {
-  HostModels hooks;
   const struct {
     std::string_view file;
     double T;
     double P;
     std::vector<double> incoming;  ///< of the system components
+    std::string_view phase;        ///< the user phase, which the listing shows
+    /// The aqueous phase is the ideal molal solution: the known model's limiting law, at the ionic
+    /// strength of a saturated brine, would dissolve any amount of salt.
+    HookModel model = HookModel::knownModels;
   } systems[] = {
-      {"tests/data/files/cu-ag-user.dat", 1150, 1, {0.8, 0.2}},  // USPL liquid and USXS fcc
-      {"tests/data/files/user-gas.dat", 900, 20, {2, 1, 1}},     // USGT gas and graphite
+      {"tests/data/files/cu-ag-user.dat", 1150, 1, {0.8, 0.2}, "FCC_A1"},  // USPL liquid and USXS fcc
+      {"tests/data/files/user-gas.dat", 900, 20, {2, 1, 1}, "GAS"},        // USGT gas and graphite
+      {"tests/data/files/nacl-aq-ideal.dat", 298.15, 1, {55.508, 10, 10}, "AQ_USER", HookModel::empty},
   };
   for (const auto& s : systems) {
     SCOPED_TRACE(s.file);
+    HostModels hooks{s.model};
     loadSystem(s.file);
+    require(QXTQCIO, "ERROR", int32_t{0});
     const int32_t none = 0;
     int32_t numcon = 0;
+    for (const std::string_view other : {"AQ_IDEAL", "AQ_DAVIES", "AQ_DEBYE_HUECKEL"}) {  // the USXZ alone
+      int32_t phase = 0;
+      if (call(QXTQINP, other, &phase) == 0) require(QXTQCSP, phase, "ELIMINATED");
+    }
     require(QXTQSETC, "T", none, none, s.T, &numcon);
     require(QXTQSETC, "P", none, none, s.P, &numcon);
     for (int32_t c = 1; c <= static_cast<int32_t>(s.incoming.size()); ++c) {
       require(QXTQSETC, "IA", none, c, s.incoming[static_cast<std::size_t>(c - 1)], &numcon);
     }
     const double values[2] = {0, 0};
-    hooks.forgetCalls();
     ASSERT_EQ(call(QXTQCE, " ", none, none, values), 0);
     EXPECT_GT(hooks.calls().excess + hooks.calls().solution + static_cast<int>(hooks.calls().gasPairs.size()),
               0);
@@ -170,7 +201,7 @@ TEST(UserModels, EachCodesFileReachesEquilibriumWithASecondPhaseAndIsListed) {
     require(QXTQCIO, "LIST", listChannel);
     EXPECT_EQ(call(QXTQCEL, " ", none, none, values), 0);
     require(QXTQCLOS, listChannel);
-    EXPECT_NE(contentsOf(listing.path()).find(std::string{PHNAME[NSOL].name()}), std::string::npos);
+    EXPECT_NE(contentsOf(listing.path()).find(std::string{s.phase}), std::string::npos);
   }
 }
 

@@ -50,6 +50,25 @@ bool knownTerm(int order, const int32_t* members, double L, const double* x, int
   return true;
 }
 
+/// The aqueous model: the excess G/RT of 1 kg of solvent W = -(4/3) A I^3/2 (the limiting law of Debye
+/// and Hueckel) + sum over the terms of L m_a m_b. With ln(gamma_i) = dW/dm_i and (phi - 1) m = sum_i m_i
+/// dW/dm_i - W: the phase call gives -A sqrt(I) z^2 and -(2/3) A I^3/2 / m, a term L m_b, L m_a and
+/// L m_a m_b / m.
+void aqueousModel(int order, const int32_t* members, double L, const double* m, int count, double A, double I,
+                  double total, double& zSquared, double* lnGamma, double& osmotic) {
+  if (order == 0) {
+    zSquared = -A * std::sqrt(I);
+    if (total > 0) osmotic = -2.0 / 3 * A * I * std::sqrt(I) / total;
+    return;
+  }
+  if (order != 2 || members[0] < 2 || members[0] > count || members[1] < 2 || members[1] > count) return;
+  const int a = members[0] - 1;
+  const int b = members[1] - 1;
+  lnGamma[a] += L * m[b];
+  lnGamma[b] += L * m[a];
+  if (total > 0) osmotic = L * m[a] * m[b] / total;
+}
+
 }  // namespace
 
 HostModels::HostModels(HookModel m) {
@@ -62,6 +81,7 @@ void HostModels::forgetCalls() { counted = {}; }
 
 }  // namespace phasica::test
 
+using phasica::test::aqueousModel;
 using phasica::test::counted;
 using phasica::test::HookModel;
 using phasica::test::knownTerm;
@@ -82,15 +102,21 @@ void USERGX(const int32_t* order, const int32_t* member1, const int32_t* member2
 void USERGP(const int32_t* order, const int32_t* member1, const int32_t* member2, const int32_t* member3,
             const int32_t* member4, const double* value, const double* /*P*/, const double* /*T*/,
             double* /*standardG*/, const double* /*volumes*/, const double* compositions,
-            const double* /*charges*/, const char* /*model*/, int32_t /*modelLength*/, const int32_t* count,
-            const double* /*aqueous*/, const double* /*ionicStrength*/, const double* /*totalMolality*/,
-            double* /*zSquared*/, double* lnGamma, double* osmotic) {
+            const double* /*charges*/, const char* code, int32_t /*modelLength*/, const int32_t* count,
+            const double* aqueous, const double* ionicStrength, const double* totalMolality, double* zSquared,
+            double* lnGamma, double* osmotic) {
   ++counted.solution;
-  if (model == HookModel::empty || *order == 0) return;
+  if (model == HookModel::empty) return;
   const int32_t members[] = {*member1, *member2, *member3, *member4};
+  const int n = *count;
+  if (code[3] == 'Z' && !(code[0] == 'U' && code[1] == 'S' && code[2] == 'P')) {
+    aqueousModel(*order, members, *value, compositions, n, aqueous[0], *ionicStrength, *totalMolality,
+                 *zSquared, lnGamma, *osmotic);
+    return;
+  }
+  if (*order == 0) return;
   double G = 0;
   double slopes[30] = {};
-  const int n = *count;
   if (n > 30 || !knownTerm(*order, members, *value, compositions, n, G, slopes)) return;
   double mean = 0;  // sum_j x_j dG/dx_j
   for (int j = 0; j < n; ++j) mean += compositions[j] * slopes[j];

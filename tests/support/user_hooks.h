@@ -12,7 +12,8 @@ enum class HookModel {
   /// USERGX and USERGP: each term is the energy x_a L (one member), x_a x_b L (x_a - x_b)^k (two members,
   /// k its third integer) or L times the product of the members' fractions (three or four), L the term's
   /// value. USERGX returns it with its slopes, USERGP the potentials that follow from it, and 0.25 of the
-  /// osmotic coefficient for each term. USERGG: B_ij = -(Vc_i + Vc_j)/2.
+  /// osmotic coefficient for each term. USERGP of an aqueous phase: the limiting law of Debye and Hueckel
+  /// with the term L m_a m_b for each term of two solutes (user_hooks.cpp). USERGG: B_ij = -(Vc_i + Vc_j)/2.
   knownModels,
 };
 

@@ -3,12 +3,16 @@
 // time: USERGX returns the term's excess G/RT and its slopes by the mole fractions, which PARTIALS turns
 // into potentials as for any series of terms (USX.); USERGP returns contributions to ln(gamma) that are
 // taken as they are (USP.). Each output is preset before each call, so that the library's own empty hooks
-// leave the phase ideal.
+// leave the phase ideal. An aqueous phase of the host's (US.Z) hands USERGP the molalities of its
+// solutes, and first asks it once for the phase itself: the standard states, and the coefficient of z^2
+// and the rest of ln(gamma) of each solute.
 #include "models/solutions/user_models.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "base/text.h"
+#include "models/aqueous/aqueous_activity.h"
 #include "models/excess_work.h"
 #include "models/partials.h"
 #include "phasica.h"
@@ -46,6 +50,8 @@ struct HookPhase {
 
 /// The integers and the value of an excess term as a hook takes them.
 struct HookTerm {
+  /// The phase call of an aqueous phase, which names no term.
+  HookTerm() : order{0}, members{}, value{0} {}
   HookTerm(int p, int m)
       : order{XSTERMS[p][m].order()},
         members{
@@ -128,6 +134,35 @@ void userSolutionModel(int p) {
   HookPhase phase{p};
   AQPHASE[p].osmoticCoefficient = 1;
   addSolutionTerms(p, phase);
+}
+
+void userAqueousModel(int p) {
+  AQACTIV(p);  // the molalities into GEXWORK; it adds nothing to MURT for a host's code
+  HookPhase phase{p};
+  const PhaseRange& range = PHRANGE[p];
+  const Range solutes{range.first + 1, range.lastUnmarked};
+  for (const int k : Range{2, phase.count}) {
+    const int J = phase.offset + k;
+    phase.compositions[k] = solutes.contains(J) ? GEXWORK[J] : 0;
+    phase.charges[k] = CHARGE[J];
+  }
+  AqueousState& state = AQPHASE[p];
+  const SolutionContributions own = callSolutionHook(p, phase, HookTerm{});
+  const double lnFactor = std::log(state.molalityFactor);
+  GRT[range.first] = phase.standardG[1];
+  for (const int k : Range{2, phase.count}) {
+    const int J = phase.offset + k;
+    GRT[J] = phase.standardG[k];
+    MURT[J] = own.zSquared * CHARGE[J] * CHARGE[J] + own.lnGamma[k] + lnFactor;
+  }
+  state.osmoticCoefficient = 1 + own.osmotic;
+  addSolutionTerms(p, phase);
+  // ln a_w = -phi m M/1000, whatever the terms gave the solvent.
+  const double xw = XFRAC[range.first];
+  if (xw > 0) {
+    MURT[range.first] =
+        -(std::log(xw) + state.osmoticCoefficient * state.totalMolality / state.solventFactor);
+  }
 }
 
 }  // namespace phasica

@@ -11,4 +11,10 @@ void userExcessModel(int phase);
 /// they are; the osmotic coefficient of the phase starts from 1 and takes the terms' contributions.
 void userSolutionModel(int phase);
 
+/// US.Z (but USP.): an aqueous phase of the host's. The aqueous model counts the solutes by molality;
+/// USERGP gives, once for the phase, the standard states it wants, the coefficient of z^2 in ln(gamma)
+/// and its own ln(gamma), then the terms' contributions; the osmotic coefficient starts from 1 and gives
+/// the solvent its potential.
+void userAqueousModel(int phase);
+
 }  // namespace phasica
