@@ -717,6 +717,84 @@ PHASICA_API void PHASICA_CALL QXTQGDPC(const char* option, int32_t optionLength,
  * and nothing is written. */
 PHASICA_API void PHASICA_CALL QXTQSHOW(int32_t* ierr);
 
+/* ==== User-model hooks ====
+ *
+ * A phase whose model code begins with US takes its model from the host through one of these three
+ * routines, which the library calls; it never calls back into the library. The library's own do nothing,
+ * so that such a phase is ideal (a gas of code USG.) or an ideal molal solution (an aqueous code US.Z)
+ * until the host defines its own under the same name: on Linux a routine of that name in the host's
+ * program takes the place of the library's; docs/hooks.md says how on each platform. On 32-bit Windows
+ * they are stdcall, exported also as _USERGP@84, _USERGX@64 and _USERGG@48. Every argument is passed by
+ * reference but the length of the model text, which follows it by value. A hook must leave its inputs
+ * (the const arguments) as they are; the library presets its outputs as stated, and uses what it leaves
+ * there unchanged. Energies are divided by RT; arrays count the phase's constituents from 1, in the
+ * order of the data-file (element 0 in C).
+ *
+ * The excess terms of the phase, in the order of the data-file, are handed over one per call:
+ *   order            the number of members of the term (its code modulo 100); 0 in the phase call of USERGP
+ *   member1..4       the integers of the term as the data-file gives them: the members (constituents of
+ *                    the phase, from 1), and for a binary term a third integer; 0 where it gives none
+ *   value            the term's coefficients at T and P, sum_k c_k f_k(T) / RT; 0 in the phase call
+ *   P, T             bar, K
+ *   standardG        G/RT of each constituent's standard state
+ *   volumes          V0 of each constituent, cm3/mol, as the data-file gives it (0 when it gives none)
+ *   model            the model code: its four letters and the flag character, 5 characters
+ *   count            the number of constituents of the phase
+ */
+
+/* The excess model of a phase of code USX. (not ending in Z): called once for each excess term, never
+ * without one, so that a phase without terms is ideal.
+ *   fractions    in   the mole fractions of the constituents
+ *   G            out  the term's excess G/RT per mole of constituents (preset 0)
+ *   dGdx         out  its derivatives by each mole fraction, taken as independent (preset 0); the library
+ *                     turns the sum of the terms into the potentials, mu_i/RT += G + dG/dx_i -
+ *                     sum_j x_j dG/dx_j */
+PHASICA_API void PHASICA_CALL USERGX(const int32_t* order, const int32_t* member1, const int32_t* member2,
+                                     const int32_t* member3, const int32_t* member4, const double* value,
+                                     const double* P, const double* T, const double* standardG,
+                                     const double* volumes, const double* fractions, const char* model,
+                                     int32_t modelLength, const int32_t* count, double* G, double* dGdx);
+
+/* The solution model of a phase of code USP., or of an aqueous phase of a code US.Z (not USP.): called once
+ * for each excess term and, in an aqueous phase, first once for the phase itself (order, members and value
+ * 0). Its outputs are final contributions to ln(activity coefficient).
+ *   standardG      in/out  in the phase call of an aqueous phase the library takes the standard states
+ *                          back from here: the hook may change them
+ *   compositions   in   the mole fractions of the constituents (USP.), or of an aqueous phase the
+ *                       molalities of the solutes, mol/kg, from element 2 on (element 1 the solvent)
+ *   charges        in   of an aqueous phase the charges of the solutes, from element 2 on
+ *   aqueous        in   the aqueous quantities: Pitzer's Debye-Hueckel constant A-phi of water at T
+ *                       and P, then for each mixture phase of the system, the gas slot first, 5 values:
+ *                       the molality factor (molality over mole fraction), 1000/M of the solvent, the
+ *                       osmotic coefficient, the ionic strength and the total molality of the solutes
+ *   ionicStrength, totalMolality   in   those of this phase, mol/kg (0 in a USP. phase)
+ *   zSquared       out  phase call only: the coefficient of z^2 in ln(gamma) of every solute (preset 0)
+ *   lnGamma        out  each constituent's contribution to ln(gamma) (preset 0); of an aqueous phase the
+ *                       solvent's is replaced by ln a_w = -phi m M/1000 from the osmotic coefficient
+ *   osmotic        out  the contribution to the osmotic coefficient, which starts from 1 (preset 0) */
+PHASICA_API void PHASICA_CALL USERGP(const int32_t* order, const int32_t* member1, const int32_t* member2,
+                                     const int32_t* member3, const int32_t* member4, const double* value,
+                                     const double* P, const double* T, double* standardG,
+                                     const double* volumes, const double* compositions, const double* charges,
+                                     const char* model, int32_t modelLength, const int32_t* count,
+                                     const double* aqueous, const double* ionicStrength,
+                                     const double* totalMolality, double* zSquared, double* lnGamma,
+                                     double* osmotic);
+
+/* The second virial terms of the gas phase of a code USG.: called for each pair of gas constituents
+ * present, the pure terms (i, i) first in ascending order, then (1, 2), (1, 3) ... (2, 3) ... The
+ * constituents i and j count the gas constituents from 1. The gas has the excess potentials
+ * mu_i/RT = 2 sum_j x_j b_ij - sum_jk x_j x_k b_jk, and in a calculation at constant volume the pressure
+ * P (1 + sum_jk x_j x_k b_jk).
+ *   acentric, Pc, Tc, Vc   in   the critical data of every gas constituent, in the order of the data-file:
+ *                              the acentric factor, Pc in bar, Tc in K (0: none given), Vc in cm3/mol
+ *   count          in   the number of gas constituents
+ *   b              out  b_ij = B_ij P/(R T), B_ij the second virial coefficient of the pair (preset 0) */
+PHASICA_API void PHASICA_CALL USERGG(const int32_t* i, const int32_t* j, const double* P, const double* T,
+                                     const double* acentric, const double* Pc, const double* Tc,
+                                     const double* Vc, const char* model, int32_t modelLength,
+                                     const int32_t* count, double* b);
+
 #ifdef __cplusplus
 }
 #endif

@@ -25,6 +25,8 @@
 #include "models/solutions/interaction_polynomial.h"
 #include "models/solutions/quasichemical_pairs.h"
 #include "models/solutions/term_kernels.h"
+#include "models/solutions/user_models.h"
+#include "models/solutions/virial_gas.h"
 #include "records/conditions.h"
 #include "records/constituent_data.h"
 #include "records/equilibrium_state.h"
@@ -703,6 +705,11 @@ void GEXCESS(int phase, SolutionMode mode) {
     case ExcessModel::equivalentFractions: equivalentFractionSeries(phase); break;
     case ExcessModel::quasichemicalSublattice: quasichemicalSublatticeSeries(phase); break;
     case ExcessModel::pairSum: pairSumSeries(phase); break;
+    case ExcessModel::virialGas:
+      if (phase == gasPhase) GASVIRIAL(mode);  // the gas's own terms: a condensed phase is ideal
+      break;
+    case ExcessModel::userExcess: userExcessModel(phase); break;
+    case ExcessModel::userPair: userSolutionModel(phase); break;
     case ExcessModel::aqueous: AQACTIV(phase); break;
     case ExcessModel::cell: GAYECELL(phase); break;  // its own work records: PIVEC stays as it is
     case ExcessModel::binaryDefect: BDEFMOD(phase); break;
@@ -713,6 +720,7 @@ void GEXCESS(int phase, SolutionMode mode) {
       break;
     }
     case ExcessModel::fluid: FLUIDMIX(); break;
+    case ExcessModel::userAqueous: userAqueousModel(phase); break;
     default: break;  // IDMX, unknown codes, and the models of their own routines
   }
   addEndTerms(phase, mode);

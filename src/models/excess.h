@@ -24,7 +24,11 @@ constexpr bool excessIsBuilt(ExcessModel model) {
     case binaryDefect:
     case wagner:
     case quasichemicalPair:
-    case fluid: return true;
+    case fluid:
+    case virialGas:
+    case userPair:
+    case userAqueous:
+    case userExcess: return true;
     default: return false;
   }
 }

@@ -70,7 +70,8 @@ enum class ExcessModel {
   aqueous,                  ///< the other codes that end in Z
   virialGas,                ///< IDVT, USG.
   fluid,                    ///< IDBS
-  userPair,                 ///< USP., US.Z
+  userPair,                 ///< USP.
+  userAqueous,              ///< the other codes that begin with US and end in Z
   userExcess,               ///< USX.
 };
 
@@ -93,7 +94,8 @@ constexpr ExcessModel excessModelOf(ModelCode code) {
   if (code.aqueous() && !code.startsWith("US")) return code.is("HELZ") ? helgeson : aqueous;
   if (code.startsWith("USG") || code.is("IDVT")) return virialGas;
   if (code.is("IDBS")) return fluid;
-  if (code.startsWith("USP") || (code.startsWith("US") && code.aqueous())) return userPair;
+  if (code.startsWith("USP")) return userPair;
+  if (code.startsWith("US") && code.aqueous()) return userAqueous;
   if (code.startsWith("USX")) return userExcess;
   return none;
 }

@@ -28,6 +28,7 @@
 #include "records/solution_data.h"
 #include "records/system.h"
 #include "support/model_conditions.h"
+#include "support/user_hooks.h"
 
 namespace phasica::test {
 namespace {
@@ -168,6 +169,13 @@ const Case kOnePhasePerModel[] = {
     {"tests/data/files/fe-ni-s-sulphides.dat", "MATTE_M", 600},        // QUSLM
     {"tests/data/files/cu-ag-qgts.dat", "LIQUID", 1400},               // QGTS
     {"tests/data/files/fe-mn-ni-magnetic-models.dat", "PAIRS", 1200},  // QGTSM
+    // IDVT; USGT, USPL, USXS and USXZ with the known models of the tests' hooks: terms of one, two (with
+    // the powers 0 and 1) and three members, every pair of a gas, and an aqueous phase's own call.
+    {"tests/data/files/virial-gas.dat", "GAS", 400, Amounts::constituents, SolutionMode::withPairs, 0, 200},
+    {"tests/data/files/user-gas.dat", "GAS", 400, Amounts::constituents, SolutionMode::withPairs, 0, 200},
+    {"tests/data/files/cu-ag-user.dat", "LIQUID", 1400},
+    {"tests/data/files/cu-ag-user.dat", "FCC_A1", 1200},
+    {"tests/data/files/nacl-aq-ideal.dat", "AQ_USER", 298.15},
     // The aqueous models without HKF data: ideal (IDWZ), Davies (IDDZ), Debye-Hueckel with a pair term
     // (DHPZ) and Pitzer's equations (PITZ, PIWZ, PIMZ), each with NaCl. The mixing of ions of like
     // sign and the terms of three solutes: tests/models/aqueous_activity_test.cpp.
@@ -242,6 +250,7 @@ void expectSlopes(const Case& c, std::set<TermKind>& kinds) {
 }
 
 TEST(SolutionModels, PotentialsAreTheSlopesOfTheGibbsEnergy) {
+  const HostModels hooks;
   std::set<TermKind> kinds;
   for (const Case& c : kOnePhasePerModel) expectSlopes(c, kinds);
   for (int kind = static_cast<int>(TermKind::partialAcross);
