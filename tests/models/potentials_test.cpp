@@ -32,8 +32,12 @@
 namespace phasica::test {
 namespace {
 
-/// The constituents whose fractions the model mixes: those in use, and the generated end-members of SUBS.
-Range mixing(int p) { return {PHRANGE[p].first, std::max(PHRANGE[p].lastInUse, PHRANGE[p].lastUnmarked)}; }
+/// The constituents whose fractions the model mixes: those in use, the generated end-members of SUBS,
+/// and every quadruplet of SUBG.
+Range mixing(int p) {
+  if (PHEXCESS[p] == ExcessModel::quadruplet) return PHRANGE[p].all();
+  return {PHRANGE[p].first, std::max(PHRANGE[p].lastInUse, PHRANGE[p].lastUnmarked)};
+}
 
 /// Fractions proportional to 1 + frac(43758.5453 |sin(12.9898 j)|), j = 1, 2, ...: spread between 1 and 2,
 /// with no sums alike (a sequence linear in j would give an ordered phase sublattices of one composition).
@@ -156,6 +160,8 @@ const Case kOnePhasePerModel[] = {
     {"tests/data/files/fe-ni-s-sulphides.dat", "MATTE_M", 600},        // QUSLM
     {"tests/data/files/cu-ag-qgts.dat", "LIQUID", 1400},               // QGTS
     {"tests/data/files/fe-mn-ni-magnetic-models.dat", "PAIRS", 1200},  // QGTSM
+    {"tests/data/files/cu-fe-s-subg.dat", "MATTE", 1400},              // SUBG
+    {"tests/data/files/cu-fe-s-subg-terms.dat", "MATTE", 1400},
 };
 
 /// Moves the phase's amounts by t d from those of `here`, as the model counts them.
