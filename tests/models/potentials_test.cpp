@@ -162,6 +162,7 @@ const Case kOnePhasePerModel[] = {
     {"tests/data/files/fe-mn-ni-magnetic-models.dat", "PAIRS", 1200},  // QGTSM
     {"tests/data/files/cu-fe-s-subg.dat", "MATTE", 1400},              // SUBG
     {"tests/data/files/cu-fe-s-subg-terms.dat", "MATTE", 1400},
+    {"tests/data/files/cu-fe-s-subg-cations.dat", "MATTE", 1400},
 };
 
 /// Moves the phase's amounts by t d from those of `here`, as the model counts them.

@@ -1,6 +1,6 @@
 // The quadruplet model (SUBG) against closed forms: without terms it mixes ideally, the generated
 // quadruplets take the energies of their pairs species by species and the energy terms on top, each
-// term of the test file takes part, and the numbers that the model divides by must not be 0. That the
+// term of the test files takes part, and the numbers that the model divides by must not be 0. That the
 // potentials are the slopes of the Gibbs energy, with terms of every kind, is the check of
 // tests/models/potentials_test.cpp.
 #include "models/solutions/quadruplet_excess.h"
@@ -158,38 +158,45 @@ TEST(QuadrupletModel, GeneratedQuadrupletsTakeTheEnergiesOfTheirSpecies) {
   EXPECT_NEAR(XSVAL[p][2], (-3000 + 0.5 * T * 1.0 + 1e-3 * T * T) / RT, 1e-12);
 }
 
-TEST(QuadrupletModel, EveryTermOfTheTestFileTakesPart) {
+TEST(QuadrupletModel, EveryTermOfTheTestFilesTakesPart) {
   // Alone, each term gives the phase an excess energy, or, if it only names a generated quadruplet, an
   // energy of that quadruplet: none of them is passed over, so that the potentials test sees them all.
-  loadSystem(termsFile);
-  const int p = evaluatedMatte();
-  ASSERT_GT(p, 0);
-  setFractions(p, spreadFractions(p));
-  SOLNEVAL(p, SolutionMode::withPairs);
-  const auto values = XSVAL[p];
-  const PerConstituent<double> bonds = SUBGPG;
-  int energyTerms = 0;
-  for (const int m : firstSlots(XSTERMS[p])) {
-    SCOPED_TRACE(testing::Message() << "term " << m);
-    XSVAL[p].fill(0);
-    SUBGPG = {};
-    XSVAL[p][m] = values[m];
-    GEXCESS(p, SolutionMode::withPairs);
-    const auto& n = XSTERMS[p][m].XSIDX;
-    const bool energyOnly = n[5] == 0 && n[6] == 0 && n[7] == 0 && XSTERMS[p][m].subg.third[1] == 0 &&
-                            XSTERMS[p][m].subg.third[2] == 0;
-    if (energyOnly) {
-      EXPECT_EQ(XSGINT, 0);
-      ++energyTerms;
-    } else {
-      EXPECT_GT(std::abs(XSGINT), 1e-5);
+  const struct {
+    std::string_view file;
+    int energyTerms;
+    bool bondEnergies;
+  } files[] = {{termsFile, 3, true}, {"tests/data/files/cu-fe-s-subg-cations.dat", 0, false}};
+  for (const auto& [file, energyTerms, bondEnergies] : files) {
+    SCOPED_TRACE(file);
+    loadSystem(file);
+    const int p = evaluatedMatte();
+    ASSERT_GT(p, 0);
+    setFractions(p, spreadFractions(p));
+    SOLNEVAL(p, SolutionMode::withPairs);
+    const auto values = XSVAL[p];
+    const PerConstituent<double> bonds = SUBGPG;
+    int energyOnly = 0;
+    for (const int m : firstSlots(XSTERMS[p])) {
+      SCOPED_TRACE(testing::Message() << "term " << m);
+      XSVAL[p].fill(0);
+      SUBGPG = {};
+      XSVAL[p][m] = values[m];
+      GEXCESS(p, SolutionMode::withPairs);
+      const ExcessSlot& term = XSTERMS[p][m];
+      const auto& n = term.XSIDX;
+      if (n[5] == 0 && n[6] == 0 && n[7] == 0 && term.subg.third[1] == 0 && term.subg.third[2] == 0) {
+        EXPECT_EQ(XSGINT, 0);
+        ++energyOnly;
+      } else {
+        EXPECT_GT(std::abs(XSGINT), 1e-5);
+      }
     }
+    EXPECT_EQ(energyOnly, energyTerms);
+    XSVAL[p].fill(0);
+    SUBGPG = bonds;
+    GEXCESS(p, SolutionMode::withPairs);
+    EXPECT_EQ(std::abs(XSGINT) > 1e-5, bondEnergies);  // those of Cu2S and FeS2
   }
-  EXPECT_EQ(energyTerms, 3);
-  XSVAL[p].fill(0);
-  SUBGPG = bonds;
-  GEXCESS(p, SolutionMode::withPairs);
-  EXPECT_GT(std::abs(XSGINT), 1e-5);  // the bond energies of Cu2S and FeS2
 }
 
 TEST(QuadrupletModel, NumbersThatTheModelDividesByMustNotBeZero) {
