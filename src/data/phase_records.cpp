@@ -125,6 +125,8 @@ bool readModelHeader(DataFile& file, Group& group) {
   if (code.startsWith("QUSL") || code.startsWith("SUBG")) {
     if (!file.records.record(HDRREAL[p])) return false;
     if (code.startsWith("SUBG")) {
+      // zeta, the ratio of bonds to quadruplets, divides the pair terms of the model.
+      if (HDRREAL[p] == 0 || !std::isfinite(HDRREAL[p])) return false;
       if (!file.records.record(inUse, group.quadrupletRecords)) return false;
       if (group.quadrupletRecords < 0 || group.quadrupletRecords > maxConstituents) return false;
     }

@@ -256,6 +256,11 @@ bool isFinite(std::span<const double> values) {
   return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
+/// Coordination numbers that the models can divide by: finite and not 0.
+bool areCoordinationNumbers(std::span<const double> values) {
+  return isFinite(values) && std::none_of(values.begin(), values.end(), [](double v) { return v == 0; });
+}
+
 bool buildQuadruplets(int phase) {
   const Salts salts{phase};
   const int pairCount = salts.pairs().size();
@@ -277,7 +282,7 @@ bool buildQuadruplets(int phase) {
   for (const int j : salts.range.all()) {
     if (!SPFLAG[j]) continue;
     completeQuadruplet(salts, j);
-    if (!isFinite(QUADZ[j][upTo(4)]) || !isFinite(STOICHD[j][components()])) return false;
+    if (!areCoordinationNumbers(QUADZ[j][upTo(4)]) || !isFinite(STOICHD[j][components()])) return false;
   }
   return true;
 }

@@ -1,9 +1,9 @@
 // The excess part of the chemical potentials of a solution phase, by the family of its model: series of
-// terms on mole fractions (Redlich-Kister with Muggianu's ternaries, Hoch-Arpshofen), on weighted
-// fractions (Kohler-Toop), on site fractions (the compound-energy family, the ionic liquid, the models
-// of equivalent fractions), the quasichemical sublattice series and the pair sums. Each term adds its
-// value to XSGINT and its slopes to XSDX or XSDY, and PARTIALS turns the sums into potentials; at the
-// end of a series XSGINT holds the phase's excess G/RT per mole of the units that its model counts in
+// terms on mole fractions (Redlich-Kister with Muggianu's ternaries, Hoch-Arpshofen, the quadruplets of
+// SUBG), on weighted fractions (Kohler-Toop), on site fractions (the compound-energy family, the ionic
+// liquid, the models of equivalent fractions), the quasichemical sublattice series and the pair sums. Each
+// term adds its value to XSGINT and its slopes to XSDX or XSDY, and PARTIALS turns the sums into potentials;
+// at the end of a series XSGINT holds the phase's excess G/RT per mole of the units that its model counts in
 // (constituents, formula units, weighted or equivalent amounts). Then, for every model, the magnetic
 // term, the screening of the charged species of a gas that holds electrons, and the fraction bounds.
 // The defect compound and the dilute solution are models of their own files.
@@ -23,6 +23,7 @@
 #include "models/solutions/cell_model.h"
 #include "models/solutions/extrapolation.h"
 #include "models/solutions/interaction_polynomial.h"
+#include "models/solutions/quadruplet_excess.h"
 #include "models/solutions/quasichemical_pairs.h"
 #include "models/solutions/term_kernels.h"
 #include "models/solutions/user_models.h"
@@ -178,6 +179,14 @@ void kohlerToopSeries(int p) {
   });
   PARTIALS(p, PartialsMode::excess);
   for (const int J : unmarked) MURT[J] *= SPWEIGHT[J];
+}
+
+/// SUBG: the quadruplet model's terms on the mole fractions of the quadruplets and the fractions of
+/// their pairs.
+void quadrupletSeries(int p) {
+  startOnMoleFractions(p);
+  SUBGEX(p);
+  PARTIALS(p, PartialsMode::excess);
 }
 
 // ---- Series on site fractions
@@ -699,6 +708,7 @@ void GEXCESS(int phase, SolutionMode mode) {
   switch (PHEXCESS[phase]) {
     case ExcessModel::redlichKister: redlichKisterSeries(phase); break;
     case ExcessModel::hochArpshofen: hochArpshofenSeries(phase); break;
+    case ExcessModel::quadruplet: quadrupletSeries(phase); break;
     case ExcessModel::kohlerToop: kohlerToopSeries(phase); break;
     case ExcessModel::compoundEnergy: compoundEnergySeries(phase); break;
     case ExcessModel::ionicLiquid: ionicSeries(phase); break;

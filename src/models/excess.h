@@ -13,6 +13,7 @@ constexpr bool excessIsBuilt(ExcessModel model) {
     case none:
     case redlichKister:
     case hochArpshofen:
+    case quadruplet:
     case kohlerToop:
     case ionicLiquid:
     case equivalentFractions:

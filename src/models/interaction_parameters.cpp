@@ -61,6 +61,122 @@ void buildSublatticeEndMembers(int p) {
   }
 }
 
+// ---- The quadruplet model
+
+/// SUBG: a quadruplet term's second coefficients add to its value c_i times 1/RT, T/RT and T ln T/RT
+/// times P^e_i (i = 1..3), and c_i T^e_i/RT (i = 4..6), with ln P and ln T in place of the power where
+/// the exponent is 99.
+double quadrupletTermPowers(const ExcessSlot& term) {
+  constexpr double logarithmic = 99;
+  const double T = CECTRL.T;
+  const double P = CECTRL.P;
+  const double inverseRT = TPTERMS.inverseRT;
+  const Array<double, 3> byTemperature{{inverseRT, T * inverseRT, T * TPTERMS.lnT * inverseRT}};
+  double value = 0;
+  for (const int c : upTo(maxCoefficients)) {
+    const double coefficient = term.XSCOEF2[c];
+    if (coefficient == 0) continue;
+    const double e = term.subg.XSQCOEF[c];
+    if (c <= 3) {
+      value += coefficient * byTemperature[c] * (e == logarithmic ? TPTERMS.lnP : std::pow(P, e));
+    } else {
+      value += coefficient * (e == logarithmic ? TPTERMS.lnT : std::pow(T, e)) * inverseRT;
+    }
+  }
+  return value;
+}
+
+/// A term that only gives its quadruplet an energy: it names a generated quadruplet and has neither
+/// exponents nor further species.
+bool isQuadrupletEnergy(const ExcessSlot& term, const PhaseRange& range) {
+  const auto& n = term.XSIDX;
+  return term.subg.quadruplet > range.lastInUse && n[5] <= 0 && n[6] <= 0 && n[7] <= 0 && n[8] <= 0 &&
+         term.subg.third[1] <= 0 && term.subg.third[2] <= 0;
+}
+
+/// SUBG: the energies of the quadruplets. A pair A2/X2 counts per quadruplet (SPWEIGHT quadruplets in
+/// its formula unit). A generated quadruplet takes the energies of its pairs in the proportions of its
+/// species, each species counting 1/Z per position (Pelton, Chartrand and Eriksson, Metall. Mater.
+/// Trans. A 32 (2001) 1409), plus the energy terms that name it. Of several such terms the first carries
+/// their sum. An energy term of letter B on a mixed quadruplet is evaluated by the excess model instead,
+/// and then a reciprocal quadruplet takes no energy term of its own.
+void averageQuadruplets(int p) {
+  const PhaseRange& range = PHRANGE[p];
+  PerConstituent<int> energyTerm{};  // the term that carries the energy of a generated quadruplet
+  bool reciprocalTerms = true;
+  for (const int m : firstSlots(XSTERMS[p])) {
+    const ExcessSlot& term = XSTERMS[p][m];
+    XSVAL[p][m] += quadrupletTermPowers(term);
+    if (!isQuadrupletEnergy(term, range)) continue;
+    const int J = term.subg.quadruplet;
+    if (term.subg.XSQLET == 'B' && J <= NQUADX[p]) {
+      reciprocalTerms = false;
+    } else if (energyTerm[J] == 0) {
+      energyTerm[J] = m;
+    } else {
+      XSVAL[p][energyTerm[J]] += XSVAL[p][m];
+      XSVAL[p][m] = 0;
+    }
+  }
+  const auto energyOf = [p, &energyTerm](int J) {
+    return energyTerm[J] == 0 ? 0.0 : XSVAL[p][energyTerm[J]];
+  };
+  const double zeta = HDRREAL[p];
+  const double T = CECTRL.T;
+  for (const int J : range.unmarked()) {
+    GRT[J] /= SPWEIGHT[J];
+    const auto& g = SUBGVAL[J];
+    SUBGPG[J] = 4 / zeta * (g[1] + g[2] * T + g[3] * T * TPTERMS.lnT) * TPTERMS.inverseRT;
+  }
+  const auto& N = QUADNUM;
+  const auto& z = QUADZ;
+  // AB/X2 and A2/XY: half of each pair A2/X2 and B2/X2 (or A2/X2 and A2/Y2), scaled to the mixing species'
+  // share 1/Z in the quadruplet against 2/Z in its pair.
+  for (const int J : Range{range.lastInUse + 1, NQUADX[p]}) {
+    const int a = QUADPR[J][1];
+    const int b = QUADPR[J][3];
+    double W = 0;
+    if (N[J][1] == N[J][2]) {
+      W = N[J][3] == N[a][3] ? GRT[a] * z[a][3] / z[J][3] + GRT[b] * z[b][4] / z[J][4]
+                             : GRT[a] * z[a][3] / z[J][4] + GRT[b] * z[b][4] / z[J][3];
+    } else {
+      W = N[J][1] == N[a][1] ? GRT[a] * z[a][1] / z[J][1] + GRT[b] * z[b][2] / z[J][2]
+                             : GRT[a] * z[a][1] / z[J][2] + GRT[b] * z[b][2] / z[J][1];
+    }
+    GRT[J] = (W + energyOf(J)) / 2;
+  }
+  // AB/XY: its four pairs, each weighted by its anion's valence over the anion's Z in the quadruplet
+  // (alike when weights of both signs cancel), then a quarter of the energy terms of its four mixed
+  // quadruplets.
+  for (const int J : Range{NQUADX[p] + 1, range.last}) {
+    Array<double, 4> weight{};
+    Array<double, 4> energy{};
+    for (const int k : upTo(4)) {
+      const int q = QUADPR[J][k];
+      weight[k] = VALENCE[p][2][QUADSP[q][3]] / (N[q][3] == N[J][3] ? z[J][3] : z[J][4]);
+      energy[k] = GRT[q] * (N[q][1] == N[J][1] ? z[q][1] / z[J][1] : z[q][2] / z[J][2]);
+    }
+    double S = sumOf(upTo(4), [&](int k) { return weight[k]; });
+    if (S == 0) {
+      weight = {{1, 1, 1, 1}};
+      S = 4;
+    }
+    const double G = sumOf(upTo(4), [&](int k) { return weight[k] * energy[k]; }) / S;
+    double E = 0;
+    for (const int k : Range{5, 8}) {
+      const int q = QUADPR[J][k];
+      const double V = energyOf(q);
+      if (V == 0) continue;
+      if (N[q][1] == N[q][2]) {
+        E += N[q][1] == N[J][1] ? V * z[q][1] / z[J][1] : V * z[q][2] / z[J][2];
+      } else {
+        E += N[q][3] == N[J][3] ? V * z[q][3] / z[J][3] : V * z[q][4] / z[J][4];
+      }
+    }
+    GRT[J] = G + E / 4 + (reciprocalTerms ? energyOf(J) : 0.0);
+  }
+}
+
 /// The aqueous phases whose activity model needs the Debye-Hueckel constant.
 bool needsDebyeHueckel(ModelCode code) {
   return code.aqueous() && !code.is("IDWZ") && !code.is("HELZ") && !code.is("HTSZ");
@@ -71,7 +187,6 @@ bool needsDebyeHueckel(ModelCode code) {
 bool XPAREVAL(int p, int mode) {
   const ModelCode code = MODELCD[p];
   const PhaseRange& range = PHRANGE[p];
-  bool complete = true;
   if (!code.startsWith("ID")) {
     evaluateTerms(p);
     if (SLKIND[p] != SublatticeKind::none) {
@@ -85,7 +200,7 @@ bool XPAREVAL(int p, int mode) {
         buildSublatticeEndMembers(p);
       }
     } else if (code.startsWith("SUBG")) {
-      complete = false;  // here the quadruplet energies will be averaged
+      averageQuadruplets(p);
     } else if (code.startsWith("QUSL")) {
       for (const int J : range.unmarked()) GRT[J] /= SPWEIGHT[J];
     } else if (code.is("QUAS")) {
@@ -106,7 +221,7 @@ bool XPAREVAL(int p, int mode) {
     }
   }
   if (needsDebyeHueckel(code)) DHSLOPE = WATERDH(CECTRL.P, CECTRL.T);
-  return complete;
+  return true;
 }
 
 double WATERDH(double P, double T) {

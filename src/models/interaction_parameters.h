@@ -6,9 +6,10 @@ namespace phasica {
 
 /// Fills XSVAL of the phase from its excess coefficients at T and P (through TPTERMS, which the
 /// standard states have just set) and adjusts GRT of its constituents by model: site numbers,
-/// SUBS end-members, QUSL and QUAS constituent factors, BDEF reference, fraction bounds; sets the
-/// Debye-Hueckel slope of water for an aqueous phase. Mode 3 alone adjusts a QUAS phase.
-/// Returns false for a SUBG phase, whose quadruplet averaging is not built yet.
+/// SUBS end-members, the quadruplets of SUBG with its pair energies SUBGPG, QUSL and QUAS constituent
+/// factors, BDEF reference, fraction bounds; sets the Debye-Hueckel slope of water for an aqueous phase.
+/// Mode 3 alone adjusts a QUAS phase. Returns whether every adjustment that the phase needs is built:
+/// all of them are.
 [[nodiscard]] bool XPAREVAL(int phase, int mode);
 
 /// Debye-Hueckel constant of liquid water at P (bar) and T (K), (kg/mol)^(1/2).

@@ -28,6 +28,8 @@ inline PerName<double> MURT;  ///< chemical potential
 inline constexpr double componentGibbsEnergy = 1e11;
 
 inline PerMixture<Array<double, maxExcessSlots>> XSVAL;  ///< value of each excess slot at T and P
+/// SUBG: the energy of each pair's bonds at T, (4/zeta) (a + b T + c T ln T)/RT from the pair's record.
+inline PerConstituent<double> SUBGPG;
 
 inline PerMixture<PerSpecies<double>> SITEFR;   ///< site fractions
 inline PerMixture<PerSpecies<double>> SITEEQF;  ///< equivalent site fractions: SUBM, SUBK, SUBP, SUBG, QUSL

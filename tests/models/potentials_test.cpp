@@ -34,11 +34,12 @@ namespace phasica::test {
 namespace {
 
 /// The constituents whose fractions the model mixes: those in use, the generated end-members of SUBS,
-/// and in the engine's modes the pairs of QUAS. A defect compound mixes its first two; its third carries
-/// the compound's energy and holds nothing.
+/// the pairs of QUAS in the engine's modes, and every quadruplet of SUBG. A defect compound mixes its first
+/// two; its third carries the compound's energy and holds nothing.
 Range mixing(int p, SolutionMode mode = SolutionMode::withPairs) {
   if (PHEXCESS[p] == ExcessModel::binaryDefect) return {PHRANGE[p].first, PHRANGE[p].first + 1};
   if (mode >= SolutionMode::withPairs && MODELCD[p].is("QUAS")) return PHRANGE[p].all();
+  if (PHEXCESS[p] == ExcessModel::quadruplet) return PHRANGE[p].all();
   return {PHRANGE[p].first, std::max(PHRANGE[p].lastInUse, PHRANGE[p].lastUnmarked)};
 }
 
@@ -206,6 +207,9 @@ const Case kOnePhasePerModel[] = {
      2000},
     {"tests/data/files/c-o-h-fluid.dat", "FLUID", 1000, Amounts::constituents, SolutionMode::withPairs, 0,
      10000},
+    {"tests/data/files/cu-fe-s-subg.dat", "MATTE", 1400},  // SUBG
+    {"tests/data/files/cu-fe-s-subg-terms.dat", "MATTE", 1400},
+    {"tests/data/files/cu-fe-s-subg-cations.dat", "MATTE", 1400},
 };
 
 /// Moves the phase's amounts by t d from those of `here`, as the model counts them.

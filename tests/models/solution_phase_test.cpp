@@ -21,6 +21,7 @@
 #include "support/host.h"
 #include "support/loaded_system.h"
 #include "support/model_conditions.h"
+#include "support/quadruplet_entropy.h"
 #include "support/small_system.h"
 
 namespace phasica::test {
@@ -133,8 +134,8 @@ void loadOrderingWithGapCopy() {
 
 void evaluateStandardStates() {
   setConditions(T, 1.0);
-  // Not every standard state is built yet (the averaged quadruplets of SUBG): the ideal parts below are
-  // differences, in which the standard part cancels.
+  // Not every standard state is built yet: the ideal parts below are differences, in which the standard
+  // part cancels.
   (void)STDGIBBS(3, 1, NSPEC);
 }
 
@@ -435,50 +436,6 @@ TEST(SolutionPhase, PairPotentialsAreSlopesOfThePairEntropy) {
   expectNear(idealPart(p), slopes(entropy, x), 1e-7);
 }
 
-/// The configurational entropy of the quadruplet model, with the pair term (Pelton, Chartrand and
-/// Eriksson, Metall. Mater. Trans. A 32 (2001) 1409): for quadruplet amounts n,
-///   G/RT = sum_i N_i ln X_i + sum_q n_q ln(X_q / (C_q prod_pairs X_pair / prod_members Y))
-///          + (1/zeta) sum_pairs N_pair ln(X_pair / (Y_A Y_X)),
-/// N_i = sum_q n_q (sum over its members of species i of 1/Z), X_i the fraction of N_i on its sublattice,
-/// Y_i half the members that are i per quadruplet, N_pair the pairs of the quadruplets (four each),
-/// X_pair = N_pair / (4 n), C_q = 2 for each sublattice of q with unlike members.
-double quadrupletEntropy(int p, const std::vector<double>& n) {
-  const PhaseRange& range = PHRANGE[p];
-  const auto amount = [&](int J) { return n[static_cast<std::size_t>(J - range.first)]; };
-  double total = 0;
-  PerSpecies<double> N{};
-  PerSpecies<double> Y{};
-  PerConstituent<double> Npair{};
-  for (const int J : range.all()) {
-    total += amount(J);
-    for (const int m : upTo(4)) {
-      const int c = m <= 2 ? 1 : 2;
-      N[c][QUADSP[J][m]] += amount(J) / QUADZ[J][m];
-      Y[c][QUADSP[J][m]] += amount(J) / 2;
-      Npair[QUADPR[J][m]] += amount(J);
-    }
-  }
-  const auto Yof = [&](int c, int i) { return Y[c][i] / total; };
-  double G = 0;
-  for (const int c : {1, 2}) {
-    double sum = 0;
-    for (const int i : speciesOn(p, c)) sum += N[c][i];
-    for (const int i : speciesOn(p, c)) G += N[c][i] * std::log(N[c][i] / sum);
-  }
-  for (const int J : range.all()) {
-    const auto& sp = QUADSP[J];
-    const double C = (sp[1] != sp[2] ? 2 : 1) * (sp[3] != sp[4] ? 2 : 1);
-    double random = C;
-    for (const int m : upTo(4)) random *= Npair[QUADPR[J][m]] / (4 * total) / Yof(m <= 2 ? 1 : 2, sp[m]);
-    G += amount(J) * std::log(amount(J) / total / random);
-  }
-  for (const int r : range.unmarked()) {
-    const double X = Npair[r] / (4 * total);
-    G += Npair[r] * std::log(X / (Yof(1, SLSPEC[r][1]) * Yof(2, SLSPEC[r][2]))) / HDRREAL[p];
-  }
-  return G;
-}
-
 TEST(SolutionPhase, QuadrupletPotentialsAreSlopesOfTheQuadrupletEntropy) {
   struct Case {
     const char* what;
@@ -498,8 +455,7 @@ TEST(SolutionPhase, QuadrupletPotentialsAreSlopesOfTheQuadrupletEntropy) {
     evaluateStandardStates();
     const int p = 2;
     ASSERT_EQ(static_cast<std::size_t>(NCONST(p)), c.x.size());
-    // The generated quadruplets get their energies from the averaging of the pairs', which is not built:
-    // they hold what the last system left. Large values would drown the ideal part in rounding.
+    // Large standard values would drown the ideal part in rounding.
     for (const int J : constituentsOf(p)) GRT[J] = 0;
     setFractions(p, c.x);
     expectNear(idealPart(p), slopes([p](const auto& n) { return quadrupletEntropy(p, n); }, c.x), 1e-7);
