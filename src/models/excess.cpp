@@ -13,6 +13,7 @@
 
 #include "base/numeric.h"
 #include "models/aqueous/aqueous_activity.h"
+#include "models/aqueous/helgeson.h"
 #include "models/fraction_bounds.h"
 #include "models/magnetic.h"
 #include "models/partials.h"
@@ -695,6 +696,7 @@ void GEXCESS(int phase, SolutionMode mode) {
     case ExcessModel::equivalentFractions: equivalentFractionSeries(phase); break;
     case ExcessModel::quasichemicalSublattice: quasichemicalSublatticeSeries(phase); break;
     case ExcessModel::pairSum: pairSumSeries(phase); break;
+    case ExcessModel::helgeson: HELZACT(phase); break;
     case ExcessModel::aqueous: AQACTIV(phase); break;
     default: break;  // IDMX, unknown codes, and the models of their own routines
   }

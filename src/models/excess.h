@@ -19,6 +19,7 @@ constexpr bool excessIsBuilt(ExcessModel model) {
     case compoundEnergy:
     case quasichemicalSublattice:
     case pairSum:
+    case helgeson:
     case aqueous: return true;
     default: return false;
   }

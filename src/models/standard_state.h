@@ -9,10 +9,10 @@ namespace phasica {
 /// temperature terms. With a mode above 0 it evaluates the interaction parameters of every mixture
 /// phase that it passes. The interval is chosen by the reference temperature of TPREF.
 ///
-/// Not built yet: the standard states of HELZ and of the fluid. It returns false when a constituent of the
-/// range needs one of them (or a phase passed needs a parameter adjustment that is not built), and when the
-/// density of water for an HKF standard state was not found; its GRT then lacks that contribution and
-/// must not be used.
+/// Not built yet: the standard state of the fluid. It returns false when a constituent of the range
+/// needs it (or a phase passed needs a parameter adjustment that is not built), and when the density of
+/// water for an aqueous standard state was not found; its GRT then lacks that contribution and must not
+/// be used.
 [[nodiscard]] bool STDGIBBS(int mode, int first, int last);
 
 }  // namespace phasica

@@ -21,8 +21,8 @@ int32_t calculateAt1000K(int32_t component, double amount) {
 }
 
 TEST(UnbuiltModels, ACalculationThatNeedsOneIsRefused) {
-  // A quasichemical liquid, and an aqueous phase whose solutes need the standard states of HELZ.
-  for (const char* file : {"tests/data/files/na-k-cl-quas.dat", "tests/data/files/nacl-aq-helz.dat"}) {
+  // A quasichemical liquid, and a fluid whose species need the standard states of IDBS.
+  for (const char* file : {"tests/data/files/na-k-cl-quas.dat", "tests/data/files/fluid.dat"}) {
     SCOPED_TRACE(file);
     loadSystem(file);
     EXPECT_EQ(calculateAt1000K(1, 1.0), 203);
