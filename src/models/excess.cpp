@@ -15,6 +15,7 @@
 #include "base/numeric.h"
 #include "base/restore.h"
 #include "models/aqueous/aqueous_activity.h"
+#include "models/aqueous/helgeson.h"
 #include "models/fluids/fluid_mixing.h"
 #include "models/fraction_bounds.h"
 #include "models/magnetic.h"
@@ -720,6 +721,7 @@ void GEXCESS(int phase, SolutionMode mode) {
       break;
     case ExcessModel::userExcess: userExcessModel(phase); break;
     case ExcessModel::userPair: userSolutionModel(phase); break;
+    case ExcessModel::helgeson: HELZACT(phase); break;
     case ExcessModel::aqueous: AQACTIV(phase); break;
     case ExcessModel::cell: GAYECELL(phase); break;  // its own work records: PIVEC stays as it is
     case ExcessModel::binaryDefect: BDEFMOD(phase); break;

@@ -21,6 +21,7 @@ constexpr bool excessIsBuilt(ExcessModel model) {
     case quasichemicalSublattice:
     case pairSum:
     case aqueous:
+    case helgeson:
     case cell:
     case binaryDefect:
     case wagner:

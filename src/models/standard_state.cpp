@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/step_control.h"
+#include "models/aqueous/helgeson.h"
 #include "models/aqueous/hkf_standard_state.h"
 #include "models/equation_of_state.h"
 #include "models/exponential_integral.h"
@@ -250,7 +251,10 @@ bool STDGIBBS(int mode, int first, int last) {
     if (isMixture(phase) && hasAqueousStandardState(code)) {
       // Their unmarked constituents get their values from the aqueous standard state alone.
       if (Lf >= from) {
-        complete = hasHkfStandardState(code) && HKFSTD(phase, from, std::min(to, Lf)) && complete;
+        const int lastSolute = std::min(to, Lf);
+        const bool evaluated =
+            code.is("HELZ") ? HKFHELZ(phase, from, lastSolute) : HKFSTD(phase, from, lastSolute);
+        complete = evaluated && complete;
       }
       from = std::max(Lf + 1, first);
     }

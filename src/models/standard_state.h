@@ -9,10 +9,8 @@ namespace phasica {
 /// temperature terms. With a mode above 0 it evaluates the interaction parameters of every mixture
 /// phase that it passes. The interval is chosen by the reference temperature of TPREF.
 ///
-/// Not built yet: the standard states of HELZ. It returns false when a constituent of the range needs
-/// them (or a phase passed needs a parameter adjustment that is not built), and when the density of water
-/// for an HKF standard state or for the water of a fluid was not found; its GRT then lacks that
-/// contribution and must not be used.
+/// It returns false when the density of water for an aqueous standard state or for the water of a fluid
+/// was not found; its GRT then lacks that contribution and must not be used.
 [[nodiscard]] bool STDGIBBS(int mode, int first, int last);
 
 }  // namespace phasica

@@ -40,6 +40,10 @@ void FMTFIX2(std::string& line, int column, double x);
 /// The appendix of the equilibrium listing, after its phase tables, from the state that it prepared.
 void RESAPPX(int channel, const ListingState& state);
 
+/// The aqueous tables of a HELZ phase whose solvent is there: cation totals, activity products with
+/// respect to H+ and equilibrium constants of the formation reactions, as its data ask for them.
+void AQREPORT(int phase, int channel);
+
 /// The notes on the phases that the calculation removed: an aqueous phase out of its range, solutes
 /// without their solvent. The appendix prints them after its tables.
 void printPhaseNotes(int channel);

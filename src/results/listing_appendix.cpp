@@ -184,8 +184,12 @@ void printAqueousProperties(int channel, int p) {
   writeRecord(channel, valueLine, "Total solute molality", aqueous.totalMolality, "Ionic strength",
               aqueous.ionicStrength, "Osmotic coefficient", aqueous.osmoticCoefficient);
   // The ideal solvent and the HKF solutes have no Debye-Hueckel term; a HELZ phase is described by the
-  // tables of its own speciation instead, which belong with that model.
-  if (code.is("HELZ") || code.is("HTSZ") || code.is("IDWZ")) return;
+  // tables of its own speciation instead.
+  if (code.is("HELZ")) {
+    if (XFRAC[PHRANGE[p].first] > 0) AQREPORT(p, channel);
+    return;
+  }
+  if (code.is("HTSZ") || code.is("IDWZ")) return;
   writeRecord(channel, valueLine, "Debye-Hueckel slope", DHSLOPE);
 }
 

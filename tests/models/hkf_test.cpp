@@ -165,12 +165,6 @@ TEST(HkfStandardState, EveryHkfCodeIsEvaluated) {
   }
 }
 
-TEST(HkfStandardState, HelzIsStillRefused) {
-  loadSystem("tests/data/files/nacl-aq-helz.dat");
-  setConditions(298.15, 1);
-  EXPECT_FALSE(STDGIBBS(3, 1, NSPEC));
-}
-
 TEST(HkfStandardState, TheSolutesAreFiniteOverTheRangeOfTheAqueousModels) {
   loadSystem("tests/data/files/h2o-aq-hkf.dat");
   const int first = PHRANGE[SYSDIM.firstPhase].first;

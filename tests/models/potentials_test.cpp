@@ -210,6 +210,10 @@ const Case kOnePhasePerModel[] = {
     {"tests/data/files/cu-fe-s-subg.dat", "MATTE", 1400},  // SUBG
     {"tests/data/files/cu-fe-s-subg-terms.dat", "MATTE", 1400},
     {"tests/data/files/cu-fe-s-subg-cations.dat", "MATTE", 1400},
+    // HELZ with a complex and a pair term, and with H+ and OH-; with one cation besides H+ the ion-pair
+    // term has no share. Where it has (it has no integral), and without ions: helgeson_test.cpp.
+    {"tests/data/files/nacl-aq-helz.dat", "AQUEOUS", 298.15},
+    {"tests/data/files/h2o-aq-helz.dat", "AQUEOUS", 373.15},
 };
 
 /// Moves the phase's amounts by t d from those of `here`, as the model counts them.
