@@ -353,7 +353,14 @@ void noteOutcome(bool succeeded) { lastSetUp.valid = succeeded; }
 Stage setUp(Preparation& run) {
   run.boundaryMode = CECTRL.target.goal == Goal::mappingBoundary;
   TPREF = {.T = CECTRL.T, .P = CECTRL.P};
-  static_cast<void>(STDGIBBS(1, 1, NSPEC));  // the aqueous and fluid standard states come later
+  // A form that is not built was refused before the calculation; a standard state without a value (an
+  // aqueous phase where water has no density) leaves no equilibrium at this point, as 0 K does.
+  if (!STDGIBBS(1, 1, NSPEC) && anyOf(constituents(), [](int j) {
+        return SPCHAR[j] != EntryStatus::eliminated && std::isnan(GRT[j]);
+      })) {
+    ENGSTAT = EngineStatus::impossibleInput;
+    return Stage::done;
+  }
   if (run.boundaryMode) {
     const int previous = countOf(phases(), [](int ph) { return MAPPATH.previous[ph]; });
     for (const int p : mixturePhases()) {

@@ -10,9 +10,9 @@ namespace phasica {
 /// phase that it passes. The interval is chosen by the reference temperature of TPREF.
 ///
 /// Not built yet: the standard states of HELZ and of the fluid. It returns false when a constituent of the
-/// range needs one of them (or a phase passed needs a parameter adjustment that is not built), and when the
-/// density of water for an HKF standard state was not found; its GRT then lacks that contribution and
-/// must not be used.
+/// range needs one of them (or a phase passed needs a parameter adjustment that is not built): its GRT then
+/// lacks that contribution and must not be used. It also returns false when water has no density at T and
+/// P for an HKF standard state: the GRT of that phase's constituents are then NaN.
 [[nodiscard]] bool STDGIBBS(int mode, int first, int last);
 
 }  // namespace phasica
