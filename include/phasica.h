@@ -104,7 +104,7 @@ enum PhasicaError {
   PHASICA_NEGATIVE_UPPER_LIMIT = 507, /* the end of a range or a mapping is below 0; for P, V, T not above */
   PHASICA_NO_INPUT = 508,             /* no condition has been set */
   PHASICA_BAD_PRESSURE = 509,         /* not above 0 */
-  PHASICA_BAD_TEMPERATURE = 510,      /* not above 0 K */
+  PHASICA_BAD_TEMPERATURE = 510,      /* not above 0 K, or where a standard state has no value */
   PHASICA_NO_TARGET = 511,            /* a target variable without a target */
   PHASICA_NO_TARGET_VARIABLE = 512,   /* a target without a target variable, or a mapping step unprepared */
   PHASICA_UNUSABLE_INPUT = 513,       /* no condition sets an incoming amount */
@@ -125,7 +125,7 @@ enum PhasicaError {
   /* Calculations: 700 plus the status of the calculation, whose results are cleared */
   PHASICA_ALL_ASSEMBLAGES_TRIED = 701,
   PHASICA_TOO_MANY_ASSEMBLAGES = 702,  /* 400 have been tried */
-  PHASICA_IMPOSSIBLE_INPUT = 703,      /* no equilibrium has these incoming amounts */
+  PHASICA_IMPOSSIBLE_INPUT = 703,      /* no equilibrium has these incoming amounts, T or P */
   PHASICA_NO_INDEPENDENT_AMOUNT = 704, /* one incoming amount must be independent and not zero */
   PHASICA_MASS_BALANCE_UNSOLVABLE = 705,
   PHASICA_VOLUME_IMPOSSIBLE = 706,           /* the constant-volume calculation cannot be done */
@@ -579,12 +579,14 @@ PHASICA_API void PHASICA_CALL QXTQCLIM(const char* option, int32_t optionLength,
  * phases can take part.
  * Errors 101, 104; 516 TQCEN before any calculation since the data-file was read or a status changed;
  * 201 an unknown option, or "VAL": a value that is not finite; 509 a pressure not above 0 or not finite,
- * 510 a temperature likewise; 506 IA0 or MU0 with two equal values; 507 IA0 with a second value below 0;
- * 502 MU0 for a system component; 202 no stream to put it in; 401 to 403, 405, 514 as for TQSETC;
- * 508 no condition is set; 511 a target variable without a target (what a phase mapping leaves is
- * none); 512 a target without a target variable; 513 no condition is an incoming amount; 310 the
- * statuses of a phase's constituents contradict its model, and the message names the phase; 701 to 713
- * the calculation failed (see the error numbers), 701 also when it gave a value that is not finite; 706
+ * 510 a temperature likewise, or one at which a standard state has no value at the pressure (water with
+ * HKF standard states has no density at 1 bar below about 238 K); 506 IA0 or MU0 with two equal values; 507
+ * IA0 with a second value below 0; 502 MU0 for a system component; 202 no stream to put it in; 401 to 403,
+ * 405, 514 as for TQSETC; 508 no condition is set; 511 a target variable without a target (what a phase
+ * mapping leaves is none); 512 a target without a target variable; 513 no condition is an incoming amount;
+ * 310 the statuses of a phase's constituents contradict its model, and the message names the phase; 701 to
+ * 713 the calculation failed (see the error numbers), 701 also when it gave a value that is not finite, 703
+ * also when a target search or a phase mapping ends at a point where a standard state has no value; 706
  * also for a negative volume condition, or a volume that the system cannot fill without a gas; of a
  * target, 707 to 713 (a failed search leaves P, V or T at its start). After any error the results are
  * cleared: TQGETR gives 0.
@@ -699,7 +701,8 @@ PHASICA_API void PHASICA_CALL QXTQBOND(const int32_t* phase, const int32_t* i1, 
  *                T                the upper limit, K, of the interval of its data that holds the temperature;
  *                                 of the last interval above them all
  * Asking changes no result of the calculation. Errors 201 an unknown option; 402, 403; 203 the
- * constituent's standard state needs a form that this version does not evaluate. */
+ * constituent's standard state needs a form that this version does not evaluate; 510 it has no value at
+ * the temperature and pressure (as TQCE). */
 PHASICA_API void PHASICA_CALL QXTQGDPC(const char* option, int32_t optionLength, const int32_t* phase,
                                        const int32_t* constituent, double* value, int32_t* ierr);
 

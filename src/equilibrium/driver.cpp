@@ -19,6 +19,7 @@
 #include "records/conditions.h"
 #include "records/engine.h"
 #include "records/equilibrium_state.h"
+#include "records/model_state.h"
 #include "records/system.h"
 
 namespace phasica {
@@ -241,7 +242,8 @@ Status checkConditions(bool mapping) {
 
 /// Whether every phase that may take part has its models: a mixture's excess model, and the standard
 /// state of each constituent that is not eliminated. A calculation without them would be wrong (error
-/// 203 names the phase).
+/// 203 names the phase). A standard state that has no value at this temperature and pressure, as that
+/// of an aqueous phase where water has no density, refuses them as a temperature of 0 K does (510).
 Status checkModelsAreBuilt() {
   for (const int p : mixturePhases()) {
     const bool takesPart =
@@ -252,6 +254,7 @@ Status checkModelsAreBuilt() {
   if (STDGIBBS(1, 1, NSPEC)) return Status::ok;
   for (const int j : constituents()) {
     if (SPCHAR[j] != EntryStatus::eliminated && !STDGIBBS(0, j, j)) {
+      if (std::isnan(GRT[j])) return RAISEERR(PHASICA_BAD_TEMPERATURE);
       return RAISEERR(PHASICA_NOT_IMPLEMENTED, PHNAME[phaseOf(j)].spaced());
     }
   }

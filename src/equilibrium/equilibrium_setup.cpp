@@ -353,9 +353,14 @@ void noteOutcome(bool succeeded) { lastSetUp.valid = succeeded; }
 Stage setUp(Preparation& run) {
   run.boundaryMode = CECTRL.target.goal == Goal::mappingBoundary;
   TPREF = {.T = CECTRL.T, .P = CECTRL.P};
-  // In the engine's mode, in which a QUAS phase counts its energies per pair. The aqueous and fluid
-  // standard states come later.
-  static_cast<void>(STDGIBBS(3, 1, NSPEC));
+  // In the engine's mode, in which a QUAS phase counts its energies per pair. A standard state without a
+  // value (an aqueous phase where water has no density) leaves no equilibrium at this point, as 0 K does.
+  if (!STDGIBBS(3, 1, NSPEC) && anyOf(constituents(), [](int j) {
+        return SPCHAR[j] != EntryStatus::eliminated && std::isnan(GRT[j]);
+      })) {
+    ENGSTAT = EngineStatus::impossibleInput;
+    return Stage::done;
+  }
   if (run.boundaryMode) {
     const int previous = countOf(phases(), [](int ph) { return MAPPATH.previous[ph]; });
     for (const int p : mixturePhases()) {

@@ -10,7 +10,8 @@ namespace phasica {
 /// phase that it passes. The interval is chosen by the reference temperature of TPREF.
 ///
 /// It returns false when the density of water for an aqueous standard state or for the water of a fluid
-/// was not found; its GRT then lacks that contribution and must not be used.
+/// was not found: the GRT of an HKF phase's constituents are then NaN, and a GRT without that
+/// contribution must not be used.
 [[nodiscard]] bool STDGIBBS(int mode, int first, int last);
 
 }  // namespace phasica

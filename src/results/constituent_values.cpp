@@ -1,5 +1,6 @@
 // The fraction of one constituent on its sublattice, and the molar properties of one constituent on its
 // own, read by the caller after (or between) calculations.
+#include <cmath>
 #include <cstdint>
 
 #include "base/restore.h"
@@ -34,7 +35,10 @@ Status propertyAlone(int constituent, Property property, double& value) {
   const Restore saved{PROPVEC, TPREF, GRT, MURT, MAGPROP, TPTERMS, CECTRL.RT};
   TPREF = {.T = CECTRL.T, .P = CECTRL.P};
   if (!PROPDRV(PropertyMode::all, constituent, constituent, PhaseEvaluation::standardStates)) {
-    return RAISEERR(PHASICA_NOT_IMPLEMENTED);  // its standard state needs a form that is not built
+    // No value at this temperature and pressure (an aqueous solvent where water has no density), as at
+    // 0 K; else its standard state needs a form that is not built.
+    if (std::isnan(PROPVEC[constituent][property])) return RAISEERR(PHASICA_BAD_TEMPERATURE);
+    return RAISEERR(PHASICA_NOT_IMPLEMENTED);
   }
   value = PROPVEC[constituent][property];
   return Status::ok;

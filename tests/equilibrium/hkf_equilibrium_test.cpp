@@ -55,5 +55,28 @@ TEST(HkfEquilibria, PureWaterIsNeutralAtItsIonProduct) {
   }
 }
 
+// At 1 bar the equation of water has no density below about 238 K. A calculation there is refused as one
+// at 0 K is, and a constituent's own properties too; a phase mapping that reaches it fails rather than
+// report the point from the standard states of the point before.
+TEST(HkfEquilibria, WhereWaterHasNoDensityNothingIsCalculated) {
+  loadSystem("tests/data/files/h2o-aq-hkf.dat");
+  require(QXTQCIO, "ERROR", int32_t{0});
+  const int32_t none = 0;
+  int32_t numcon = 0;
+  require(QXTQSETC, "P", none, none, 1.0, &numcon);
+  require(QXTQSETC, "IA", none, int32_t{1}, 2 * 55.508, &numcon);
+  require(QXTQSETC, "IA", none, int32_t{2}, 55.508, &numcon);
+  require(QXTQSETC, "T", none, none, 230.0, &numcon);
+  const double values[2] = {0, 0};
+  EXPECT_EQ(call(QXTQCE, " ", none, none, values), 510);
+  double g = 0;
+  EXPECT_EQ(call(QXTQGDPC, "G", phaseIndex("AQUEOUS"), int32_t{1}, &g), 510);
+  int32_t imapst = 0;
+  const double range[2] = {300, 200};
+  ASSERT_EQ(call(QXTQMAP, "TF", none, none, range, &imapst), 0);
+  EXPECT_EQ(imapst, 1);
+  EXPECT_EQ(call(QXTQMAP, "TN", none, none, values, &imapst), 703);
+}
+
 }  // namespace
 }  // namespace phasica::test

@@ -358,7 +358,7 @@ TEST(AqueousActivity, TheDebyeHueckelModelTakesItsIonSizeTermAndPairTerms) {
 }
 
 TEST(AqueousActivity, ACphiTermOfIonsOfLikeSignTakesTheRootOfTheMagnitudeOfTheirCharges) {
-  // W = m_i m_j Z Cphi / sqrt|z_i z_j| with Z = sum m |z|: with Na+ and Ca+2 its part of ln gamma_Na is
+  // W = m_i m_j Z Cphi / (2 sqrt|z_i z_j|) with Z = sum m |z|: with Na+ and Ca+2 its part of ln gamma_Na is
   // m_Ca Z C / (2 sqrt 2) + m_Na m_Ca C / (2 sqrt 2). A neutral member gives no such term.
   constexpr double C = 0.02;
   const std::vector<Solute> solutes{{"Na+", 1, 1}, {"Ca+2", 2, 0.5}, {"Cl-", -1, 2}, {"CO2", 0, 0.1}};

@@ -187,9 +187,11 @@ TEST(HkfStandardState, TheSolutesAreFiniteOverTheRangeOfTheAqueousModels) {
     ASSERT_TRUE(STDGIBBS(0, first, first + 2));
     for (int J = first; J <= first + 2; ++J) EXPECT_TRUE(std::isfinite(GRT[J]));
   }
-  // At 1 bar it has no root below some 237 K: no standard state rather than a wrong one.
+  // At 1 bar it has no root below about 238 K: no standard state rather than a wrong one, and no value
+  // left of the state before either.
   setConditions(230, 1);
   EXPECT_FALSE(STDGIBBS(0, first, first + 2));
+  for (int J = first; J <= first + 2; ++J) EXPECT_TRUE(std::isnan(GRT[J])) << J;
 }
 
 }  // namespace

@@ -73,6 +73,20 @@ TEST(Water, TheAdditionalTermsGiveTheirCheckValuesAtAGivenDensity) {
   }
 }
 
+TEST(Water, TheAdditionalTermsAreSmoothAtTheirReferenceDensity) {
+  // There dd = 0: each term keeps its value, as on either side, rather than being left out.
+  for (const auto& [T, rho] : {std::array{640.0, 0.319}, std::array{270.0, 1.55}}) {
+    SCOPED_TRACE(T);
+    setWaterTemperature(T);
+    const HgkPoint at = *hgkAt(rho);
+    const HgkPoint below = *hgkAt(rho * (1 - 1e-7));
+    const HgkPoint above = *hgkAt(rho * (1 + 1e-7));
+    EXPECT_NEAR(at.g, (below.g + above.g) / 2, 1e-10);
+    EXPECT_NEAR(at.P / (below.P + above.P) * 2, 1, 1e-10);
+    EXPECT_NEAR(at.dPdrho / (below.dPdrho + above.dPdrho) * 2, 1, 1e-8);
+  }
+}
+
 TEST(Water, TheDensityIsFoundOnTheBranchOfEachStart) {
   // 1.008 g/cm3 at 298.15 K and 25 MPa, where a false root lies at 0.234 g/cm3; either branch finds the
   // liquid, as there is no vapour at this pressure.

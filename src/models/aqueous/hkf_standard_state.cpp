@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "data/heat_capacity.h"
 #include "models/aqueous/water.h"
@@ -132,7 +133,11 @@ bool HKFSTD(int phase, int first, int last) {
   const double T = CECTRL.T;
   const double P = CECTRL.P;  // bar
   const WaterBranch branch = phase == gasPhase ? WaterBranch::vapour : WaterBranch::liquid;
-  if (!HGKHELM(T, 0.1 * P, branch)) return false;
+  if (!HGKHELM(T, 0.1 * P, branch)) {
+    // Water has no state here: the constituents have no value, rather than one of an earlier state.
+    for (int J = first; J <= last; ++J) GRT[J] = std::numeric_limits<double>::quiet_NaN();
+    return false;
+  }
   const double rho = H2OSTATE.rho;
   const double solvent = H2OSTATE.g + hgkIdealGas() + solventConstant + solventByT / T;
   const SharedTerms terms = sharedTerms(T, P, dielectricConstant(T, rho), hkfGFunction(T, P, rho, TPREF));

@@ -28,8 +28,8 @@ double effectiveRadius(double z, double omega, double g);
 
 /// Sets GRT of the constituents first..last of an aqueous phase at T and P of CECTRL: its first
 /// constituent is the solvent water, the others solutes with HKF parameters. The gas phase takes the
-/// vapour root of water where there are two, the other phases the liquid. False, with GRT unset, when
-/// the density of water was not found.
+/// vapour root of water where there are two, the other phases the liquid. False, with GRT of the range
+/// NaN, when water has no density at T and P (at 1 bar below about 238 K).
 [[nodiscard]] bool HKFSTD(int phase, int first, int last);
 
 }  // namespace phasica

@@ -2,7 +2,7 @@
 // 2300 and J. Solution Chem. 3 (1974) 539; Pitzer, Activity Coefficients in Electrolyte Solutions, 2nd
 // ed. (1991), chapter 3). The excess Gibbs energy of 1 kg of solvent over RT is
 //   W = -A (4 I / b) ln(1 + b sqrt I)
-//       + 2 sum_ca m_c m_a (B_ca + Z C_ca) + 2 sum_ij m_i m_j (theta_ij + Etheta_ij) + sum_ijk m_i m_j m_k
+//       + sum_ca m_c m_a (2 B_ca + Z C_ca) + 2 sum_ij m_i m_j (theta_ij + Etheta_ij) + sum_ijk m_i m_j m_k
 //       psi_ijk
 // with b = 1.2, B = beta0 + beta1 g(alpha1 sqrt I) + beta2 g(alpha2 sqrt I), g(y) = 2 (1 - (1 + y) e^-y) /
 // y^2, Z = sum_j m_j |z_j| and C = Cphi / (2 sqrt|z_c z_a|). theta and the neutral solutes' lambda are terms
@@ -142,7 +142,7 @@ void addVirialTerms(const AqueousSolution& s, ActivityTerms& t) {
         break;
       }
       case PitzerKind::cphi: {
-        // W += m_i m_j Z Cphi / sqrt|z_i z_j|; the root of a product of charges of like sign is taken of
+        // W += m_i m_j Z Cphi / (2 sqrt|z_i z_j|); the root of a product of charges of like sign is taken of
         // its magnitude, and a neutral member has no such term.
         const double zz = CHARGE[i] * CHARGE[j];
         if (zz == 0) break;

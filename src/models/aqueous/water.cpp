@@ -195,6 +195,7 @@ std::optional<HgkPoint> hgkAt(double rho) {
     const double dt = t.T / term.T0 - 1;
     const double ddn = std::pow(dd, term.n);
     const double exponent = -term.alpha * dt * dt - term.beta * ddn;
+    // Also at rho = rho0 (dd = 0), where the term and its derivatives are as smooth as beside it.
     if (exponent <= lnSmallest) continue;
     const double c = term.g * std::exp(exponent);
     // phi = dd^m e^(-beta dd^n) and its derivatives in dd.
