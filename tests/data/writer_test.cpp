@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -268,6 +269,139 @@ TEST(AsciiWriter, EveryFileReadsBackAsTheSameSystemAndRewritesToTheSameBytes) {
     expectSameEquilibrium(equilibrium(), before);
     EXPECT_EQ(contentsOf(second.path()), contentsOf(first.path()));
   }
+}
+
+// ---- The file itself
+
+/// A small system: a liquid of A and B, of which B carries a marker and a fraction bound, and a compound
+/// whose coefficient of A needs seven columns.
+std::string smallFile(char marker, double bound, double coefficient) {
+  const auto line = [](std::string text) { return text + "\n"; };
+  std::string name = " B";
+  name.resize(25, ' ');
+  name += marker;
+  char values[64];
+  std::snprintf(values, sizeof values, " %11.4E%12.1f", bound, -1000.0);
+  char formula[64];
+  std::snprintf(formula, sizeof formula, "   1   1  %.2f  1.0", coefficient);
+  return line(" Marked bounds and wide coefficients") + line("   2   2   0   2   1") +
+         line(" A                        B") + line("  10.0  20.0") + line("   6   1   2   3   4   5   6") +
+         line("   6   1   2   3   4   5   6") + line(" LIQUID") + line(" RKMP") + line(" A") +
+         line("   1   1  1.0  0.0") + line("  3000.0  -1000.0  10.0  0.0  0.0  0.0  0.0") +
+         line(name + values) + line("   1   1  0.0  1.0") +
+         line("  3000.0  -2000.0  12.0  0.0  0.0  0.0  0.0") + line("   0") + line(" AB") + line(formula) +
+         line("  3000.0  -9000.0  30.0  0.0  0.0  0.0  0.0");
+}
+
+/// The line of the file that begins with the text.
+std::string lineStartingWith(const std::string& contents, std::string_view start) {
+  const std::size_t at = contents.find("\n" + std::string{start});
+  if (at == std::string::npos) return {};
+  return contents.substr(at + 1, contents.find('\n', at + 1) - at - 1);
+}
+
+TEST(AsciiWriter, KeepsColumn27BlankBehindAMarkerAndWidensAFieldThatIsTooNarrow) {
+  // A negative bound, and bounds that G12.6 writes in the exponent form with and without a sign: each
+  // would fill column 27. The coefficient 1234.25 has two decimals, one column more than its field.
+  const struct {
+    char marker;
+    double bound;
+  } cases[] = {{'!', -0.25}, {'#', -1.5e-5}, {'!', 5e-4}, {' ', -0.125}};
+  for (const auto& [marker, bound] : cases) {
+    SCOPED_TRACE(bound);
+    startLibrary();
+    const TemporaryFile source{smallFile(marker, bound, 1234.25)};
+    ASSERT_EQ(loadDataFile(DataForm::ascii, source.path()), 0);
+    const int B = PHRANGE[2].first + 1;
+    ASSERT_EQ(SPMARK[B], marker);
+    ASSERT_EQ(NLVAL[B].bound, bound);
+    const TemporaryFile written;
+    ASSERT_EQ(writeTo(written.path()), 0);
+    const std::string line = lineStartingWith(contentsOf(written.path()), " B ");
+    ASSERT_GE(line.size(), 38u) << line;
+    EXPECT_EQ(line[25], marker) << line;
+    if (marker != ' ') {
+      EXPECT_EQ(line[26], ' ') << line;  // without a marker the value may fill it
+    }
+
+    startLibrary();
+    ASSERT_EQ(loadDataFile(DataForm::ascii, written.path()), 0);
+    EXPECT_EQ(SPMARK[B], marker);
+    EXPECT_NEAR(NLVAL[B].bound, bound, 5e-6 * std::abs(bound));
+    EXPECT_EQ(NLVAL[B].energy, -1000.0);
+    EXPECT_EQ(STOICHD[SYSDIM.firstCompound][1], 1234.25);
+  }
+}
+
+TEST(AsciiWriter, AFullDeviceIsAnErrorOfWriting) {
+  startLibrary();
+  ASSERT_EQ(loadDataFile(DataForm::ascii, repositoryFile("data/fe-c.dat")), 0);
+  EXPECT_EQ(writeTo("/dev/full"), PHASICA_CANNOT_WRITE);
+  EXPECT_EQ(writeTo(repositoryFile("no/such/folder/file.dat")), PHASICA_CANNOT_OPEN);
+}
+
+/// Lines that a data-file may carry behind its records: one far longer than a line of the format, a
+/// blank one, and one with trailing blanks.
+const std::string longLine = " " + std::string(400, 'x') + " end";
+const std::string tail = longLine + "\n\n notes   \n";
+/// As the writer copies them: without their trailing blanks, a blank line as one blank.
+const std::string copiedTail = longLine + "\n \n notes\n";
+
+TEST(AsciiWriter, WritingOntoTheSourceLosesNothingOfIt) {
+  startLibrary();
+  const TemporaryFile source{contentsOf(repositoryFile("tests/data/files/cao-al2o3-sio2-kohler-toop.dat")) +
+                             tail};
+  ASSERT_EQ(loadDataFile(DataForm::ascii, source.path()), 0);
+  const Stored original = storedSystem();
+  ASSERT_EQ(writeTo(source.path()), 0);
+  const std::string written = contentsOf(source.path());
+  EXPECT_TRUE(written.ends_with(copiedTail));
+
+  // The file holds the same system, and that system written elsewhere gives the same file.
+  startLibrary();
+  ASSERT_EQ(loadDataFile(DataForm::ascii, source.path()), 0);
+  expectSameData(storedSystem(), original);
+  const TemporaryFile copy;
+  ASSERT_EQ(writeTo(copy.path()), 0);
+  EXPECT_EQ(contentsOf(copy.path()), written);
+}
+
+TEST(AsciiWriter, AppendsWhatFollowsTheSystemOnlyFromTheFileThatTheReadWentThrough) {
+  const std::string system = contentsOf(repositoryFile("data/pb-sn.dat"));
+  const TemporaryFile source{system + tail};
+  const TemporaryFile other{"a line of another file\n"};
+  const TemporaryFile first;
+  const TemporaryFile second;
+
+  // The source tail follows the system once: the first write has read it to its end.
+  startLibrary();
+  ASSERT_EQ(loadDataFile(DataForm::ascii, source.path()), 0);
+  ASSERT_EQ(writeTo(first.path()), 0);
+  ASSERT_EQ(writeTo(second.path()), 0);
+  const std::string records = contentsOf(second.path());
+  EXPECT_EQ(contentsOf(first.path()), records + copiedTail);
+
+  // Another file opened on the channel of the read gives nothing, nor does the same file opened anew.
+  startLibrary();
+  ASSERT_EQ(loadDataFile(DataForm::ascii, source.path()), 0);
+  require(QXTQOPNA, other.path(), dataChannel);
+  ASSERT_EQ(writeTo(first.path()), 0);
+  EXPECT_EQ(contentsOf(first.path()), records);
+  require(QXTQOPNA, source.path(), dataChannel);
+  ASSERT_EQ(writeTo(first.path()), 0);
+  EXPECT_EQ(contentsOf(first.path()), records);
+}
+
+TEST(AsciiWriter, LeavesTheCallersChannel11Open) {
+  startLibrary();
+  const TemporaryFile callers;
+  require(QXTQOPEN, callers.path(), 11);
+  ASSERT_EQ(loadDataFile(DataForm::ascii, repositoryFile("data/pb-sn.dat")), 0);
+  const TemporaryFile written;
+  ASSERT_EQ(writeTo(written.path()), 0);
+  EXPECT_TRUE(isOpenAs(11, FileAccess::textOrNew));
+  EXPECT_EQ(contentsOf(callers.path()), "");
+  require(QXTQCLOS, 11);
 }
 
 }  // namespace
