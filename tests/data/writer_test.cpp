@@ -247,27 +247,75 @@ void expectSameEquilibrium(const std::vector<double>& written, const std::vector
 
 int32_t writeTo(const std::string& path) { return call(QXTQWASC, path); }
 
+/// Loads the data-file, writes it, reads that back and writes it again: the same data and equilibrium,
+/// and the same bytes.
+void expectRoundTrip(const std::string& file) {
+  startLibrary();
+  ASSERT_EQ(loadDataFile(DataForm::ascii, file), 0);
+  const Stored original = storedSystem();
+  const std::vector<std::string> queried = systemAsQueried();
+  const TemporaryFile first;
+  ASSERT_EQ(writeTo(first.path()), 0);
+  const std::vector<double> before = equilibrium();
+
+  startLibrary();
+  ASSERT_EQ(loadDataFile(DataForm::ascii, first.path()), 0);
+  expectSameData(storedSystem(), original);
+  EXPECT_EQ(systemAsQueried(), queried);
+  const TemporaryFile second;
+  ASSERT_EQ(writeTo(second.path()), 0);
+  expectSameEquilibrium(equilibrium(), before);
+  EXPECT_EQ(contentsOf(second.path()), contentsOf(first.path()));
+}
+
 TEST(AsciiWriter, EveryFileReadsBackAsTheSameSystemAndRewritesToTheSameBytes) {
   const std::vector<std::string> files = repositoryDataFiles();
   ASSERT_GE(files.size(), 29u);
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
-    startLibrary();
-    ASSERT_EQ(loadDataFile(DataForm::ascii, file), 0);
-    const Stored original = storedSystem();
-    const std::vector<std::string> queried = systemAsQueried();
-    const TemporaryFile first;
-    ASSERT_EQ(writeTo(first.path()), 0);
-    const std::vector<double> before = equilibrium();
+    expectRoundTrip(file);
+  }
+}
 
-    startLibrary();
-    ASSERT_EQ(loadDataFile(DataForm::ascii, first.path()), 0);
-    expectSameData(storedSystem(), original);
-    EXPECT_EQ(systemAsQueried(), queried);
-    const TemporaryFile second;
-    ASSERT_EQ(writeTo(second.path()), 0);
-    expectSameEquilibrium(equilibrium(), before);
-    EXPECT_EQ(contentsOf(second.path()), contentsOf(first.path()));
+/// A file of the repository with records inserted behind a line of it, which `replaced` lines replace.
+struct Variant {
+  std::string_view file;
+  std::string_view behind;
+  std::string_view inserted;
+  int replaced = 0;
+};
+
+TEST(AsciiWriter, TermsAndRecordsAreWrittenAsTheReaderTakesThem) {
+  const Variant variants[] = {
+      // A ternary record without a partner, which the reader takes once for each anion, S-2 and S2-2; the
+      // term list then ends in -2.
+      {"fe-ni-s-sulphides.dat", "  1  2  4  5  2  1  1  1  3000.0  0.0\n",
+       "  -1\n    1    2    3K        1    2M        1    3T   2    2    3    0\n", 1},
+      // BDEF terms give one integer, whatever their order.
+      {"ni-al.dat", "  2  92000.0  -6.0  0.0  0.0  0.0  0.0",
+       "\n  2\n  1  50000.0  -5.0  0.0  0.0  0.0  0.0"},
+      // A polynomial term with a second set, and one above 200, with three integers and the first set.
+      {"ni-al.dat", "  2  1  3  -18000.0  0.0  0.0  0.0  0.0  0.0",
+       "\n  102\n  1  2  0  -1000.0  0.0  0.0  0.0  0.0  0.0  0.1  0.0  0.0  0.0  0.0  0.0"
+       "\n  202\n  2  1  0  -500.0  1.0  0.0  0.0  0.0  0.0"},
+      // A QGTS term of three members gives three integers, and one with a second set.
+      {"cu-ag-qgts.dat", "  3  2  1  -2500.0  0.0  0.0  0.0  0.0  0.0",
+       "\n  103\n  1  2  1  -800.0  0.0  0.0  0.0  0.0  0.0  0.2  0.0  0.0  0.0  0.0  0.0"},
+      // A SUBG term with a second set keeps the three records, its letter in lower case.
+      {"cu-fe-s-subg.dat", "  0  0  -4000.0  0.0  0.0  0.0  0.0  0.0",
+       "\n  102\n  g  1  2  3  3  0  1  0  0\n  0.5  1.0  0.0  0.0  0.0  0.0  0.0  0.0  0.0  0.0  0.0  0.0"
+       "\n  0  0  -900.0  0.0  0.0  0.0  0.0  0.0"},
+  };
+  for (const Variant& variant : variants) {
+    SCOPED_TRACE(std::string{variant.file} + std::string{variant.inserted});
+    std::string text = contentsOf(repositoryFile("tests/data/files/" + std::string{variant.file}));
+    const std::size_t at = text.find(variant.behind);
+    ASSERT_NE(at, std::string::npos);
+    std::size_t end = at + variant.behind.size();
+    for (int k = 0; k < variant.replaced; ++k) end = text.find('\n', end) + 1;
+    text.replace(at + variant.behind.size(), end - at - variant.behind.size(), variant.inserted);
+    const TemporaryFile source{text};
+    expectRoundTrip(source.path());
   }
 }
 
