@@ -292,6 +292,18 @@ PHASICA_API void PHASICA_CALL QXTQGTRH(int32_t* version, char* text1, int32_t te
                                        int32_t* integers2, int32_t* integers3, char* text2,
                                        int32_t text2Length, char* text3, int32_t text3Length, int32_t* ierr);
 
+/* Writes the loaded system as an ASCII data-file that TQRFIL reads back, in the present system components
+ * and with the data as they stand.
+ *   file  in  its name, up to its last non-blank character; a file of that name is replaced
+ * Reals keep 8 or 6 significant digits, molar masses 6 decimals, exponents and charges 2; data given in
+ * the heat-capacity form are written in it again, as converted from the Gibbs energy. When the channel of
+ * the last TQRFIL still holds the file that it read, the lines of that file that the read did not reach
+ * follow, whole; the target may be that file itself. The writer has a stream of its own: no channel is
+ * opened or closed. Needs a system (101, 104). Errors 107: the file cannot be opened, and nothing is
+ * written; 109 with the channel number 11: a line could not be written (a full disk); 108 with 11: the
+ * file could not be closed. */
+PHASICA_API void PHASICA_CALL QXTQWASC(const char* file, int32_t fileLength, int32_t* ierr);
+
 /* Two flags (out), both 0. Has no `ierr`, and works in every state. */
 PHASICA_API void PHASICA_CALL QXTQCFXS(int32_t* flag1, int32_t* flag2);
 

@@ -11,6 +11,7 @@
 #include <span>
 #include <utility>
 
+#include "data/section_layout.h"
 #include "data/section_reading.h"
 #include "data/sections.h"
 #include "records/constituent_data.h"
@@ -18,15 +19,12 @@
 namespace phasica {
 namespace {
 
-using sections::pressureCodes;
 using sections::readOneRecordTerms;
 using sections::readRecord;
 using sections::Record;
 using sections::within;
 using Members = std::span<const int>;
 using SortedMembers = Array<Site, maxTermIntegers>;
-
-inline constexpr int codesOfOneSet = 200;  ///< above this code the polynomial reader takes one set only
 
 bool membersWithin(Members members, int count) {
   return allOf(members, [count](int member) { return within(member, count); });
@@ -193,7 +191,7 @@ bool readSeriesTerms(DataFile& file, int phase, int& m) {
     bool ternary = false;
     if (!classifySeriesTerm(phase, term, records, ternary)) return false;
 
-    const bool pressure = term.XSTYPE >= pressureCodes;
+    const bool pressure = layout::seriesGivesSecondSet(term.XSTYPE);
     for (const int s : Range{m, m + records - 1}) {
       ExcessSlot& slot = XSTERMS[phase][s];
       if (s > m) slot = {};
@@ -244,17 +242,8 @@ bool placeEquivalentFractionMembers(int phase, TermShape& term) {
 /// The second form, one slot per term: a code, then one record of 2n integers and the coefficients
 /// (SUBM and SUBK).
 bool readEquivalentFractionTerms(DataFile& file, int phase, int& m) {
-  const auto integerCount = [](int n) { return 2 * n; };
   const auto membersWithin = [phase](TermShape& term) { return placeEquivalentFractionMembers(phase, term); };
-  return readOneRecordTerms(file, phase, m, integerCount, membersWithin);
-}
-
-/// The number of integers of a term of the polynomial reader.
-int polynomialIntegers(ModelCode code, int XSTYPE) {
-  const int n = XSTYPE % 100;
-  if (XSTYPE > codesOfOneSet || code.startsWith("HOCH") || code.startsWith("PI")) return 3;
-  if (code.startsWith("US")) return n == 2 ? 3 : n;
-  return n > 4 || code.is("BDEF") ? 1 : n;
+  return readOneRecordTerms(file, phase, m, membersWithin);
 }
 
 /// Whether the members that the phase's model takes as constituents are constituents of the phase. The
@@ -317,7 +306,6 @@ bool RDSLXS(DataFile& file, int phase, int& m) {
 }
 
 bool RDXSPOLY(DataFile& file, int phase, int& m) {
-  const ModelCode code = MODELCD[phase];
   const int coefficients = NTERMB();
   for (m = 1;; ++m) {
     ExcessSlot& term = XSTERMS[phase][m];
@@ -325,14 +313,14 @@ bool RDXSPOLY(DataFile& file, int phase, int& m) {
     if (!readRecord(file, term.XSTYPE)) return false;
     if (term.XSTYPE == 0) return true;
     if (term.XSTYPE < 0 || m == maxExcessSlots) return false;
-    const int integers = polynomialIntegers(code, term.XSTYPE);
+    const layout::OneRecordTerm shape = layout::oneRecordTermOf(phase, term.XSTYPE);
+    const int integers = shape.integers;
     if (integers > maxTermIntegers) return false;
-    const bool oneSet = term.XSTYPE > codesOfOneSet;
-    const bool ownAlpha = (code.is("PIMZ") || code.is("PICZ")) && !oneSet;
+    const bool ownAlpha = shape.extraReal;
 
     Record record{file};
     record >> term.XSIDX[upTo(integers)] >> term.XSCOEF[upTo(coefficients)];
-    if (term.XSTYPE >= pressureCodes && !oneSet) record >> term.XSCOEF2[upTo(coefficients)];
+    if (shape.secondSet) record >> term.XSCOEF2[upTo(coefficients)];
     if (ownAlpha && file.DFASCII) record >> term.XSEXTRA;
     if (!record.end()) return false;
     if (ownAlpha && !file.DFASCII && !readRecord(file, term.XSEXTRA)) return false;

@@ -17,7 +17,6 @@
 namespace phasica {
 namespace {
 
-using sections::pressureCodes;
 using sections::readOneRecordTerms;
 using sections::readRecord;
 using sections::Record;
@@ -240,25 +239,23 @@ bool RDGAYE(DataFile& file, int phase, int& m) {
     const bool alone = !anyOf(unmarked, [&](int s) { return s != r && SLSPEC[s][1] == SLSPEC[r][1]; });
     if (SLSPEC[r][2] == 2 && alone) SLSPEC[r][2] = 1;
   }
-  const auto threeIntegers = [](int) { return 3; };
   const auto membersWithin = [phase](const TermShape& term) {
     const bool inPhase = within(term.XSIDX[1], NSLPH(phase)) && within(term.XSIDX[2], NSLPH(phase));
     return inPhase && (term.XSIDX[3] == 0 || term.XSIDX[3] == 1);  // whether it is taken per cation
   };
-  return readOneRecordTerms(file, phase, m, threeIntegers, membersWithin);
+  return readOneRecordTerms(file, phase, m, membersWithin);
 }
 
 bool RDQUAS(DataFile& file, int phase, int& m) {
   const ModelCode code = MODELCD[phase];
   if (code.is("QSOL") && !numberMinorAnions(phase)) return false;
-  const bool pairSum = code.startsWith("QGTS");
   // The members, then their exponents; QGTS gives two members and an exponent.
-  const auto integerCount = [pairSum](int n) { return n == 1 ? 1 : pairSum ? 3 : 2 * n; };
+  const bool pairSum = code.startsWith("QGTS");
   const auto membersWithin = [phase, pairSum](const TermShape& term) {
     const int members = pairSum ? 2 : term.order() == 1 ? 1 : term.order();
     return allOf(upTo(members), [&](int j) { return within(term.XSIDX[j], NSLPH(phase)); });
   };
-  return readOneRecordTerms(file, phase, m, integerCount, membersWithin);
+  return readOneRecordTerms(file, phase, m, membersWithin);
 }
 
 bool RDTERN(DataFile& file, int phase) {

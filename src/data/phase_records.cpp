@@ -21,6 +21,7 @@
 #include "base/numeric.h"
 #include "data/derived_data.h"
 #include "data/intervals.h"
+#include "data/section_layout.h"
 #include "data/sections.h"
 #include "records/solution_data.h"
 #include "records/system.h"
@@ -114,27 +115,27 @@ bool readModelHeader(DataFile& file, Group& group) {
   const int p = group.p;
   const ModelCode code = group.code();
   int inUse = NCONST(p);
-  if (code.is("SUBS")) {
+  if (layout::givesConstituentsInUse(code)) {
     int32_t unused = 0;
     if (!file.records.record(unused, inUse)) return false;
-  } else if (code.startsWith("SUBO")) {
+  } else if (layout::givesPartnerName(code)) {
     Line line;
     if (!readNameLine(file, phaseNameWidth, line)) return false;
     SUBOPNM[p] = nameIn(firstColumns(line, lineWidth));
   }
-  if (code.startsWith("QUSL") || code.startsWith("SUBG")) {
+  if (layout::givesHeaderReal(code)) {
     if (!file.records.record(HDRREAL[p])) return false;
-    if (code.startsWith("SUBG")) {
+    if (layout::givesQuadrupletCount(code)) {
       // zeta, the ratio of bonds to quadruplets, divides the pair terms of the model.
       if (HDRREAL[p] == 0 || !std::isfinite(HDRREAL[p])) return false;
       if (!file.records.record(inUse, group.quadrupletRecords)) return false;
       if (group.quadrupletRecords < 0 || group.quadrupletRecords > maxConstituents) return false;
     }
-  } else if (code.is("BDEF")) {
+  } else if (layout::givesDefectHeader(code)) {
     DefectHeader& header = BDEFHDR[p];
     if (!file.records.record(header.scale, header.siteFactor, header.idealFraction)) return false;
   }
-  if (code.magnetic()) {
+  if (layout::givesMagneticFactors(code)) {
     // The two factors of the phase, kept at its first constituent.
     const int first = group.range().first;
     if (!file.records.record(MAGAFM[first], MAGSTRF[first]) || !setMagneticConstants(first)) return false;
@@ -145,9 +146,6 @@ bool readModelHeader(DataFile& file, Group& group) {
 }
 
 // ---- The records of a constituent
-
-/// The gas, the aqueous phases and IDMX, the compounds among them, give no fraction bound.
-bool givesOnlyNames(int p) { return p == gasPhase || MODELCD[p].aqueous() || MODELCD[p].is("IDMX"); }
 
 /// The fraction bound in the columns behind the name field: two fields of 12 columns, a blank one
 /// being 0. A line whose fields do not read as numbers gives none: only its name counts.
@@ -169,7 +167,7 @@ bool separates(char marker) { return marker == '+' || marker == '-' || marker ==
 bool readConstituentName(Reading& reading, Group& group, int s) {
   DataFile& file = reading.file;
   Line line;
-  const bool onlyName = givesOnlyNames(group.p);
+  const bool onlyName = layout::givesOnlyNames(group.p);
   if (onlyName || file.DFASCII) {
     if (!readNameLine(file, constituentNameWidth, line)) return false;
     if (!onlyName) NLVAL[s] = fractionBoundIn(line);
@@ -200,7 +198,7 @@ bool readStoichiometry(Reading& reading, const Group& group, int s) {
   int32_t count = 0;
   records.begin();
   records >> type >> count;
-  if (SPFLAG[s] && group.code().aqueous()) records >> CHARGE[s];
+  if (layout::givesCharge(group.p, s)) records >> CHARGE[s];
   for (const int c : components()) records >> STOICHD[s][c];
   if (!records.end()) return false;
 
@@ -216,10 +214,6 @@ bool readStoichiometry(Reading& reading, const Group& group, int s) {
   SPECDAT[s] = {.intervals = {INTERVALS.size() + 1, INTERVALS.size() + count}, .type = code};
   for (int i = 0; i < count; ++i) INTERVALS.add({});
   return true;
-}
-
-bool hasHkfData(ModelCode code) {
-  return code.startsWith("HT") || code.is("HELZ") || code.is("PIHZ") || code.is("PICZ");
 }
 
 bool readHkfParameters(RecordSource& records, int s) {
@@ -245,7 +239,7 @@ bool readVolume(Reading& reading, int s) {
 bool readMagneticData(RecordSource& records, const Group& group, int s) {
   if (!SPECDAT[s].type.magnetic()) return true;
   MagneticPair& pair = SPMAG[s];
-  if (isMixture(group.p) && SPFLAG[s]) return records.record(pair.Tc, pair.beta);
+  if (!layout::givesOwnMagneticFactors(group.p, s)) return records.record(pair.Tc, pair.beta);
   return records.record(pair.Tc, pair.beta, MAGAFM[s], MAGSTRF[s]) && setMagneticConstants(s);
 }
 
@@ -265,37 +259,33 @@ bool readCoordination(RecordSource& records, const Group& group, int s) {
   if (!records.record(z, SLIDX[s][1])) return false;
   QCOORD[s] = {z, 1.0};  // the second number is 1 unless a record gives it
   SPWEIGHT[s] = code.is("QUAS") || code.is("QSOL") ? snappedCoordination(z) : z;
-  const bool pair = code.startsWith("QGTS");
-  if ((pair || z < 0) && !records.record(QCOORD[s][2], SLIDX[s][2])) return false;
-  if (!pair) return true;
+  if (layout::givesSecondCoordination(code, z) && !records.record(QCOORD[s][2], SLIDX[s][2])) return false;
+  if (!layout::givesPairSpecies(code)) return true;
   if (!records.record(SLSPEC[s][1], SLSPEC[s][2])) return false;
   const int species = NCONST(group.p);  // species tables have a column per constituent of the phase
   return 0 <= SLSPEC[s][1] && SLSPEC[s][1] <= species && 0 <= SLSPEC[s][2] && SLSPEC[s][2] <= species;
 }
 
 bool readModelRecord(RecordSource& records, const Group& group, int s) {
-  if (!SPFLAG[s]) {
-    GibbsAdjustment adjustment{.constituent = s, .A = 0, .B = 0};
-    if (!records.record(adjustment.A, adjustment.B)) return false;
-    adjustment.A *= ln10;
-    adjustment.B *= ln10;
-    GADJ.add(adjustment);
-    return isFinite(adjustment.A) && isFinite(adjustment.B);
+  switch (layout::modelRecordOf(group.p, s)) {
+    case layout::ModelRecord::gibbsAdjustment: {
+      GibbsAdjustment adjustment{.constituent = s, .A = 0, .B = 0};
+      if (!records.record(adjustment.A, adjustment.B)) return false;
+      adjustment.A *= ln10;
+      adjustment.B *= ln10;
+      GADJ.add(adjustment);
+      return isFinite(adjustment.A) && isFinite(adjustment.B);
+    }
+    case layout::ModelRecord::siteCoefficients: return records.record(SLCOEF[s][1], SLCOEF[s][2]);
+    case layout::ModelRecord::cell:
+      return records.record(SLCOEF[s][1], SLIDX[s][1], SLCOEF[s][2], SLIDX[s][2]);
+    case layout::ModelRecord::quadrupletPair:
+      return records.record(SLCOEF[s][1], SLCOEF[s][2], SUBGVAL[s][1], SUBGVAL[s][2], SUBGVAL[s][3]);
+    case layout::ModelRecord::coordination: return readCoordination(records, group, s);
+    case layout::ModelRecord::none: break;
   }
-  const ModelCode code = group.code();
-  if (code.startsWith("QUSL") || code.startsWith("SUBM") || code.is("SUBP") || code.is("SUBK")) {
-    return records.record(SLCOEF[s][1], SLCOEF[s][2]);
-  }
-  if (code.is("GAYE")) return records.record(SLCOEF[s][1], SLIDX[s][1], SLCOEF[s][2], SLIDX[s][2]);
-  if (code.startsWith("SUBG")) {
-    return records.record(SLCOEF[s][1], SLCOEF[s][2], SUBGVAL[s][1], SUBGVAL[s][2], SUBGVAL[s][3]);
-  }
-  if (code.startsWith("Q")) return readCoordination(records, group, s);
   return true;
 }
-
-/// Codes USG. and IDVT: the virial gas, whose constituents give their critical data.
-bool isVirialGas(ModelCode code) { return code.startsWith("USG") || code.is("IDVT"); }
 
 bool readConstituent(Reading& reading, Group& group, int s) {
   RecordSource& records = reading.file.records;
@@ -304,11 +294,11 @@ bool readConstituent(Reading& reading, Group& group, int s) {
     return false;
   }
   if (group.p == gasPhase) {
-    if (!isVirialGas(group.code())) return true;
+    if (!layout::isVirialGas(group.code())) return true;
     CriticalData& critical = VIRDAT[s];
     return records.record(critical.Tc, critical.Pc, critical.Vc, critical.acentric);
   }
-  if (SPFLAG[s] && hasHkfData(group.code()) && !readHkfParameters(records, s)) return false;
+  if (SPFLAG[s] && layout::givesHkfData(group.code()) && !readHkfParameters(records, s)) return false;
   return readVolume(reading, s) && readMagneticData(records, group, s) && readModelRecord(records, group, s);
 }
 
@@ -375,36 +365,30 @@ bool readQuadrupletRecords(DataFile& file, const Group& group) {
 
 /// The one excess section of the phase, by its model.
 bool readExcessTerms(DataFile& file, int p, int& m) {
-  const ModelCode code = MODELCD[p];
-  if (SLKIND[p] != SublatticeKind::none || code.startsWith("SUBM") || code.is("SUBK")) {
-    return RDSLXS(file, p, m);
+  switch (layout::excessSectionOf(p)) {
+    case layout::ExcessSection::series:
+    case layout::ExcessSection::equivalentFractions: return RDSLXS(file, p, m);
+    case layout::ExcessSection::cell: return RDGAYE(file, p, m);
+    case layout::ExcessSection::quadruplet: return RDSUBG(file, p, m);
+    case layout::ExcessSection::pair: return RDQUAS(file, p, m);
+    case layout::ExcessSection::aqueous: return RDAQSPEC(file, p, m);
+    case layout::ExcessSection::polynomial: break;
   }
-  if (code.is("GAYE")) return RDGAYE(file, p, m);
-  if (code.startsWith("SUBG")) return RDSUBG(file, p, m);
-  if (code.startsWith("Q")) return RDQUAS(file, p, m);
-  if (code.is("HELZ")) return RDAQSPEC(file, p, m);
   return RDXSPOLY(file, p, m);
-}
-
-/// The ideal models, those of HKF and an aqueous phase of its solvent and at most two solutes have none.
-bool hasModelSections(const Group& group) {
-  const ModelCode code = group.code();
-  if (group.p == gasPhase || code.startsWith("ID") || code.startsWith("HT")) return false;
-  return !code.aqueous() || group.range().offset() + 2 < group.range().lastUnmarked;
 }
 
 bool readModelSections(Reading& reading, const Group& group) {
   DataFile& file = reading.file;
   const int p = group.p;
   const ModelCode code = group.code();
-  if (!hasModelSections(group)) return true;
+  if (!layout::hasModelSections(p)) return true;
   for (const int s : group.range().generated()) SPFLAG[s] = true;
-  if (code.hasSublattices()) {
+  if (layout::hasSublatticeSection(code)) {
     if (!RDSUBL(file, p)) return false;
-    if (code.startsWith("SUBG") && !readQuadrupletRecords(file, group)) return false;
+    if (layout::hasQuadrupletRecords(code) && !readQuadrupletRecords(file, group)) return false;
   }
-  if (NCONST(p) <= 1) return true;
-  if (code.magnetic()) {
+  if (!layout::hasExcessTerms(p)) return true;
+  if (layout::hasMagneticTerms(p)) {
     int m = 1;
     if (!RDMAGX(file, p, m)) return false;
     USEDDIMS.magneticTerms = std::max(USEDDIMS.magneticTerms, m);

@@ -535,7 +535,10 @@ Status readSystem(DataFileKind kind) {
     case ReadResult::massless: break;
   }
   scope.finish();
-  if (kind == DataFileKind::ascii) DFUNIT = channel;
+  if (kind == DataFileKind::ascii) {
+    DFUNIT = channel;
+    DFOPENING = openingOf(channel);
+  }
   PREVCALC = false;
   APISTATE.APISTAT = LibraryState::loaded;
   return result == ReadResult::loaded ? Status::ok : Status::failed;  // UNITSET has raised error 204

@@ -8,6 +8,7 @@
 
 #include "base/array.h"
 #include "data/data_file.h"
+#include "data/section_layout.h"
 #include "records/solution_data.h"
 #include "records/system.h"
 
@@ -75,26 +76,23 @@ inline Site siteOfSpecies(int phase, int number) {
 /// The constituents of a phase that mix by its model, counted from 1: those before the marked ones.
 inline int unmarkedCount(int phase) { return PHRANGE[phase].unmarked().size(); }
 
-/// From this code on a term has a second set of coefficients, which multiply P.
-inline constexpr int pressureCodes = 100;
-
-/// A term of one slot: a code, then one record of the integers and the coefficients. A code below 1 ends
-/// the list; a negative one announces ternary records. `integerCount(n)` gives the integers of a term of n
-/// members, and `membersWithin(term)` checks and places its members.
-template <class IntegerCount, class MembersWithin>
-bool readOneRecordTerms(DataFile& file, int phase, int& m, IntegerCount integerCount,
-                        MembersWithin membersWithin) {
+/// A term of one slot: a code, then one record of the integers and the coefficients, as the phase's
+/// section lays it out. A code below 1 ends the list; a negative one announces ternary records.
+/// `membersWithin(term)` checks and places its members.
+template <class MembersWithin>
+bool readOneRecordTerms(DataFile& file, int phase, int& m, MembersWithin membersWithin) {
   const int coefficients = NTERMB();
   for (m = 1;; ++m) {
     ExcessSlot& term = XSTERMS[phase][m];
     term = {};
     if (!readRecord(file, term.XSTYPE)) return false;
     if (term.XSTYPE < 1) return true;
-    const int integers = integerCount(term.order());
+    const layout::OneRecordTerm shape = layout::oneRecordTermOf(phase, term.XSTYPE);
+    const int integers = shape.integers;
     if (m == maxExcessSlots || integers > maxTermIntegers) return false;
     Record record{file};
     record >> term.XSIDX[upTo(integers)] >> term.XSCOEF[upTo(coefficients)];
-    if (term.XSTYPE >= pressureCodes) record >> term.XSCOEF2[upTo(coefficients)];
+    if (shape.secondSet) record >> term.XSCOEF2[upTo(coefficients)];
     if (!record.end() || !membersWithin(term)) return false;
     term.XSCOUNT = 1;
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "data/section_layout.h"
 #include "data/section_reading.h"
 #include "data/sections.h"
 #include "records/constituent_data.h"
@@ -21,13 +22,6 @@ constexpr int namesPerLine = 3;      ///< in the ASCII form
 constexpr int lineWidth = 78;        ///< columns of a line that count
 constexpr int snapDenominator = 30;  ///< site numbers near a multiple of 1/30 are taken as that multiple
 constexpr double snapTolerance = 0.001;
-
-/// The file gives the number of sublattices and their sites: SUBL, SUBE, SUBO and SUBS. The other
-/// sublattice models have two, whose sites their model works out.
-bool readsSiteNumbers(int phase) {
-  const SublatticeKind kind = SLKIND[phase];
-  return kind == SublatticeKind::perSite || kind == SublatticeKind::perFormula || MODELCD[phase].is("SUBS");
-}
 
 /// A name of the file, from its first non-blank character, at most 24 characters.
 Name nameOf(std::string_view field) { return Name{trimLeft(field)}; }
@@ -64,23 +58,22 @@ bool readPartnerSpecies(DataFile& file, int phase, int k) {
 
 /// The per-species data of the model.
 bool readSpeciesData(DataFile& file, int phase) {
-  const ModelCode code = MODELCD[phase];
   const auto count = [phase](int k) { return upTo(NSLCON[phase][k]); };
-  if (code.startsWith("SUBO")) {
-    return allOf(sublattices(phase), [&](int k) { return readPartnerSpecies(file, phase, k); });
-  }
-  if (code.startsWith("SUBE") || code.is("SUBS")) {
-    return allOf(sublattices(phase), [&](int k) { return readRecord(file, SLGROUP[phase][k][count(k)]); });
-  }
-  if (code.is("SUBI")) {
-    int vacancy = 0;
-    if (!readRecord(file, vacancy) || vacancy > NSLCON[phase][2]) return false;
-    VACIDX[phase] = std::max(vacancy, 0);
-    return readRecord(file, VALENCE[phase][1][count(1)]) && readRecord(file, VALENCE[phase][2][count(2)]);
-  }
-  if (SLKIND[phase] == SublatticeKind::none) {
-    return readRecord(file, VALENCE[phase][1][count(1)]) && readRecord(file, SLGROUP[phase][1][count(1)]) &&
-           readRecord(file, VALENCE[phase][2][count(2)]) && readRecord(file, SLGROUP[phase][2][count(2)]);
+  switch (layout::speciesDataOf(phase)) {
+    case layout::SpeciesData::partnerSpecies:
+      return allOf(sublattices(phase), [&](int k) { return readPartnerSpecies(file, phase, k); });
+    case layout::SpeciesData::groups:
+      return allOf(sublattices(phase), [&](int k) { return readRecord(file, SLGROUP[phase][k][count(k)]); });
+    case layout::SpeciesData::ionic: {
+      int vacancy = 0;
+      if (!readRecord(file, vacancy) || vacancy > NSLCON[phase][2]) return false;
+      VACIDX[phase] = std::max(vacancy, 0);
+      return readRecord(file, VALENCE[phase][1][count(1)]) && readRecord(file, VALENCE[phase][2][count(2)]);
+    }
+    case layout::SpeciesData::valencesAndGroups:
+      return readRecord(file, VALENCE[phase][1][count(1)]) && readRecord(file, SLGROUP[phase][1][count(1)]) &&
+             readRecord(file, VALENCE[phase][2][count(2)]) && readRecord(file, SLGROUP[phase][2][count(2)]);
+    case layout::SpeciesData::none: break;
   }
   return true;
 }
@@ -172,13 +165,14 @@ bool deriveWeightsAndSites(int phase) {
 bool RDSUBL(DataFile& file, int phase) {
   const ModelCode code = MODELCD[phase];
   const bool subs = code.is("SUBS");
+  const bool sites = layout::givesSiteNumbers(phase);
 
   int count = 2;
-  if (readsSiteNumbers(phase) && !readRecord(file, count)) return false;
+  if (sites && !readRecord(file, count)) return false;
   USEDDIMS.sublattices = std::max(USEDDIMS.sublattices, count);
   if (!within(count, maxSublattices)) return false;
   NSUBL[phase] = count;
-  if (readsSiteNumbers(phase) && !readRecord(file, SITENUM[phase][sublattices(phase)])) return false;
+  if (sites && !readRecord(file, SITENUM[phase][sublattices(phase)])) return false;
 
   if (!readRecord(file, NSLCON[phase][sublattices(phase)])) return false;
   for (const int k : sublattices(phase)) {
@@ -187,14 +181,14 @@ bool RDSUBL(DataFile& file, int phase) {
     if (!within(NSLCON[phase][k], std::min(maxSpeciesPerSublattice, NCONST(phase)))) return false;
   }
 
-  if (!subs && !allOf(sublattices(phase), [&](int k) { return readSpeciesNames(file, phase, k); })) {
+  if (layout::givesSpeciesNames(code) &&
+      !allOf(sublattices(phase), [&](int k) { return readSpeciesNames(file, phase, k); })) {
     return false;
   }
   if (!readSpeciesData(file, phase)) return false;
-  if (!subs) {
+  if (layout::givesConstituentSpecies(code)) {
     // The file may give the valences of the anions with their sign; these models take their magnitude.
-    if (SLKIND[phase] != SublatticeKind::perSite && SLKIND[phase] != SublatticeKind::perFormula &&
-        !code.is("SUBP")) {
+    if (layout::takesMagnitudeOfAnionValences(phase)) {
       for (const int j : speciesOn(phase, 2)) VALENCE[phase][2][j] = std::abs(VALENCE[phase][2][j]);
     }
     if (!readConstituentSpecies(file, phase)) return false;

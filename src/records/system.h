@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/array.h"
+#include "base/channels.h"
 #include "base/text.h"
 #include "records/constants.h"
 #include "records/model_code.h"
@@ -226,8 +227,11 @@ inline bool EOSFLAG;   ///< some constituent follows Brosh's equation of state
 /// Channel of the ASCII data-file that was last read successfully, from which TQWASC copies what follows
 /// the system; 0 before the first. A read that fails leaves it alone.
 inline int DFUNIT;
+/// The opening of the file on that channel that the read went through: the writer appends what is left
+/// of it only while the channel still holds that opening.
+inline Opening DFOPENING;
 
-/// Forgets everything in this header but USEDDIMS and DFUNIT.
+/// Forgets everything in this header but USEDDIMS, DFUNIT and DFOPENING.
 inline void clearSystem() {
   clear(NEL, NSPEC, NSOL, SYSDIM, PHRANGE, SPPHASE, MODELCD, PHEXCESS, SLKIND, GAPCOPY, SUBOPART);
   clear(DATTITLE, SPNAME, PHNAME, SPNOINPUT, SPCHAR, SPFLAG, STOICHD, STOICH0, RATOMS, ATMASS);
