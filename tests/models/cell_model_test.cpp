@@ -246,6 +246,27 @@ TEST(CellModel, ASingularJacobianLeavesTheIdealMixtureNotActivitiesOfOne) {
   }
 }
 
+TEST(CellModel, APhaseThatIsNoSetOfCellsMixesIdeally) {
+  // A constituent without anions would divide by its anions' amount, and a second constituent of one
+  // cation and one anion would leave the first without a potential of its own.
+  for (const bool noAnions : {true, false}) {
+    SCOPED_TRACE(noAnions ? "FeO1.5 without anions" : "FeO1.5 with the cation and anion of FeO");
+    const int p = loadedPhase(feoSio2, "SLAG", 1800);
+    const Range unmarked = PHRANGE[p].unmarked();
+    const int J = unmarked.first + 2;
+    if (noAnions) {
+      SLCOEF[J][2] = 0;
+    } else {
+      SLSPEC[J] = SLSPEC[unmarked.first];
+    }
+    const std::vector<double> x{0.45, 0.35, 0.2};
+    setFractions(p, x);
+    EXPECT_FALSE(GAYECELL(p));
+    for (const int K : unmarked)
+      EXPECT_EQ(MURT[K], std::log(x[static_cast<std::size_t>(K - unmarked.first)]));
+  }
+}
+
 TEST(CellModel, AConstituentOfAFractionOf1e53TakesNoPartAndMixesIdeally) {
   const int p = loadedPhase(feoSio2, "SLAG", 1800);
   setFractions(p, {0.6, 0.4, 0});

@@ -199,6 +199,72 @@ TEST(QuadrupletModel, EveryTermOfTheTestFilesTakesPart) {
   }
 }
 
+/// Only term m of the loaded MATTE counts, and no bond energy.
+int matteWithTermAlone(int m) {
+  const int p = evaluatedMatte();
+  const double value = XSVAL[p][m];
+  XSVAL[p].fill(0);
+  XSVAL[p][m] = value;
+  SUBGPG = {};
+  return p;
+}
+
+/// The first term of a letter on a quadruplet; 0: none.
+int termOf(int p, char letter, int quadruplet) {
+  return firstOf(firstSlots(XSTERMS[p]), [&](int m) {
+    return XSTERMS[p][m].subg.XSQLET == letter && XSTERMS[p][m].subg.quadruplet == quadruplet;
+  });
+}
+
+TEST(QuadrupletModel, ATernaryProductWhoseThirdPairIsAMemberHasTheSlopesOfItsProduct) {
+  // H on CuFe/S2 with the further species Cu: its third pair is Cu2S, the first member itself, and the
+  // term is V Y_CuS^2 Y_FeS (Y_CuS + ...): the slopes of both places reach Cu2S. Gibbs-Duhem:
+  // sum_J n_J dmu_J = 0 along any change of the amounts.
+  ASSERT_EQ(loadText(edited({{"  3  0  -9000.0", "  1  0  -9000.0"}})), 0);
+  const int matte = phaseNamed("MATTE");
+  const int K = firstOf(PHRANGE[matte].all(), [](int J) { return QUADNAME[J].name() == "Cu-Fe-S-S"; });
+  const int m = termOf(matte, 'H', K);
+  ASSERT_GT(m, 0);
+  const int p = matteWithTermAlone(m);
+  const std::vector<double> n = spreadFractions(p);
+  const auto potentials = [&](double t) {
+    std::vector<double> x = n;
+    double N = 0;
+    for (std::size_t j = 0; j < x.size(); ++j) N += x[j] += t * (j % 3 == 0 ? 1.0 : -0.3);
+    for (double& v : x) v /= N;
+    setFractions(p, x);
+    SOLNEVAL(p, SolutionMode::withPairs);
+    std::vector<double> mu;
+    for (const int J : PHRANGE[p].all()) mu.push_back(MURT[J]);
+    return mu;
+  };
+  constexpr double h = 1e-4;
+  const auto plus = potentials(h), minus = potentials(-h), plus2 = potentials(2 * h),
+             minus2 = potentials(-2 * h);
+  double slope = 0;
+  for (std::size_t j = 0; j < n.size(); ++j) {
+    slope += n[j] * (8 * (plus[j] - minus[j]) - (plus2[j] - minus2[j])) / (12 * h);
+  }
+  EXPECT_GT(std::abs(XSGINT), 1e-3);
+  EXPECT_NEAR(slope, 0, 1e-8);
+}
+
+TEST(QuadrupletModel, ATermOnAPairQuadrupletHasNoBinaryAndCountsForNothing) {
+  // Cu2/S2 is built from Cu2S alone: both members of its binary would be that pair, and the slopes by
+  // the two would not be those of the term.
+  ASSERT_EQ(loadText(edited({{"  G  1  2  4  4  1  0  0  0", "  G  1  1  4  4  1  0  0  0"}})), 0);
+  const int matte = phaseNamed("MATTE");
+  const int m = termOf(matte, 'G', PHRANGE[matte].first);
+  ASSERT_GT(m, 0);
+  const int p = matteWithTermAlone(m);
+  ASSERT_NE(XSVAL[p][m], 0);
+  setFractions(p, spreadFractions(p));
+  SOLNEVAL(p, SolutionMode::withPairs);
+  GEXCESS(p, SolutionMode::withPairs);
+  EXPECT_EQ(XSGINT, 0);
+  for (const int J : PHRANGE[p].all()) EXPECT_EQ(MURT[J], 0) << QUADNAME[J].name();
+}
+
 TEST(QuadrupletModel, NumbersThatTheModelDividesByMustNotBeZero) {
   // zeta, the ratio of bonds to quadruplets, divides the pair terms; a coordination number divides the
   // site fractions and the energies of the quadruplets.

@@ -533,7 +533,7 @@ bool GAYECELL(int phase) {
     mixIdeally(phase);
     return true;
   }
-  if (!solveCells(phase) || !allOf(unmarked, [](int i) { return std::isfinite(MURT[i]); })) {
+  if (!solveCells(phase)) {
     mixIdeally(phase);
     return false;
   }

@@ -5,8 +5,8 @@
 namespace phasica {
 
 /// Sets MURT of the unmarked constituents of a GAYE phase to their potentials over RT without the
-/// standard part, the configurational terms included. False when the cell balances could not be solved
-/// (a singular Jacobian, or values that are no numbers): the phase then mixes ideally, ln x.
+/// standard part, the configurational terms included. False when the phase cannot be taken as cells or
+/// the cell balances could not be solved (a singular Jacobian): the phase then mixes ideally, ln x.
 bool GAYECELL(int phase);
 
 }  // namespace phasica

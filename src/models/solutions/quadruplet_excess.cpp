@@ -463,7 +463,8 @@ void pairFractionTerm(int p, const Blocks& blocks, const PairTerm& term) {
 
 /// Letter H: V Y_A Y_B Y_C (u_C) or V Y_A Y_B Y_C Y_D on the pairs' fractions, Muggianu's ternary or
 /// the quaternary product. A further species s mixing with A and B names the pair whose number in the
-/// phase is s's number on the mixing sublattice.
+/// phase is s's number on the mixing sublattice. Each slope goes to the pair of its place, so that a pair
+/// named in two places (a further species that makes a member's pair) receives both.
 void ternaryProductTerm(int p, const Blocks& blocks, const PairTerm& term, const ExcessSlot& slot) {
   const auto pairNamed = [&](int s) {
     const int number = s - SLOFF(p, term.Lm);
