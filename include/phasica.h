@@ -479,8 +479,10 @@ PHASICA_API void PHASICA_CALL QXTQGPAR(const int32_t* phase, const char* option,
  *   phase    in
  *   option   in   G excess parameters; M magnetic excess parameters
  *   count    out  the number of parameters: at most 199, of M at most 99
- *   texts    out  one text per parameter, cut or padded to `textLength`; 156 characters hold any
- *   lengths  out  one value per parameter: the length of its text, even where `textLength` cuts it
+ *   texts    out  one text per parameter, cut or padded to `textLength`: 199 texts of 156 characters
+ *                 hold any phase
+ *   lengths  out  one value per parameter, 199 values: the length of its text, even where `textLength`
+ *                 cuts it
  * Errors 402 not a mixture phase; 201 an unknown option; and, with `count` 0, 1008 the phase has no excess
  * terms; 1006 M for a code without the M flag; 1009 it has no magnetic terms. */
 PHASICA_API void PHASICA_CALL QXTQLPAR(const int32_t* phase, const char* option, int32_t optionLength,
