@@ -430,6 +430,111 @@ PHASICA_API void PHASICA_CALL QXTQGSPC(const int32_t* phase, const int32_t* cons
 PHASICA_API void PHASICA_CALL QXTQCSPC(const int32_t* phase, const int32_t* constituent, const char* status,
                                        int32_t statusLength, int32_t* ierr);
 
+/* ==== Thermodynamic data ==== */
+
+/* These routines read back and change the data of the loaded system, as its data-file gives them, in J,
+ * K, bar, cm3 and mol whatever the units of TQCSU. Each needs a system (101, 104). A change lasts until the
+ * next data-file is read; TQWASC writes the data as they then stand. Their own errors, 1003 to 1025, have
+ * English messages in every language. */
+
+/* The data of one constituent.
+ *   phase, constituent  in
+ *   option     in   H   its enthalpy at 298.15 K; S its entropy there
+ *                   CP  of the heat capacity of interval `interval`, Cp = a + b T + c T^2 + d / T^2 +
+ *                       sum r_j T^e_j: a, b, c, d, then r and e of each extra term of the interval, the
+ *                       exponents as the data-file gives them in the heat-capacity form (a Gibbs energy's
+ *                       g T^o as o - 1, its g ln T as -1); of a constituent with HKF data the 7 values
+ *                       a1, a2, a3, a4, c1, c2 and omega, whatever `interval`
+ *                   TT  the upper temperature limit of interval `interval`; HT the enthalpy of the
+ *                       transition at that limit (not of the last interval)
+ *                   V   V0, and for the extended form a1 to a10 behind it (11 values)
+ *                   GC  of a virial gas (IDVT) Tc, Pc, Vc and the acentric factor
+ *                   M   the magnetic Tc and beta
+ *                   CH  the charge of a constituent of an aqueous phase
+ *                   C alone is refused
+ *   interval   in   an interval of the constituent, counted from 1: CP, TT, HT
+ *   count      out  the number of values
+ *   values     out  16 values hold any option
+ * H, S, CP, TT and HT express the Gibbs-energy coefficients of every interval of the system in the terms
+ * 1, T, T ln T, T^2, T^3 and 1/T, for good, unless the terms hold one in P.
+ * Errors 402, 403; 201 an unknown option; 1003 no such interval; 1004 the constituent has no volume
+ * data; 1005 the phase is no virial gas; 1006 the constituent has no magnetic data; 1007 the phase is not
+ * aqueous. */
+PHASICA_API void PHASICA_CALL QXTQGDAT(const int32_t* phase, const int32_t* constituent, const char* option,
+                                       int32_t optionLength, const int32_t* interval, int32_t* count,
+                                       double* values, int32_t* ierr);
+
+/* The coefficients of one parameter of a mixture phase: its terms are numbered in order, and TQLPAR shows
+ * them. A parameter spans one or more slots, each with a set of coefficients.
+ *   phase      in
+ *   option     in   G  an excess parameter; M a magnetic excess parameter
+ *   parameter  in   its number, from 1
+ *   slots      out  the slots that it spans, at most 12
+ *   count      out  the values of each slot: G the coefficients of the excess terms of the data-file
+ *                   (NB), 2 NB for a code of 100 or more, whose second set multiplies P; in a SUBG phase
+ *                   NB + 12, the first set and then, in slot 1 only, six pairs of a coefficient of the
+ *                   second set and its exponent; M 2, the coefficients of Tc and beta
+ *   values     out  12 rows (slots) by `count` columns, column after column: 12 by 18 hold any parameter;
+ *                   rows beyond `slots` are left alone
+ * Errors 402 not a mixture phase; 201 an unknown option; 1023 no such parameter; 1008 the phase has no
+ * excess terms; M also 1006 the phase's code has no M flag, 1009 it has no magnetic terms. */
+PHASICA_API void PHASICA_CALL QXTQGPAR(const int32_t* phase, const char* option, int32_t optionLength,
+                                       const int32_t* parameter, int32_t* slots, int32_t* count,
+                                       double* values, int32_t* ierr);
+
+/* The parameters of a mixture phase as short texts, in the order of TQGPAR, each with its number, its
+ * order (its number of members, R for a reciprocal term) and its members: constituents of the phase, or
+ * species of its sublattices numbered in one run across them, a colon parting the sublattices; with the
+ * exponents ^[ ] and tags { } that its model needs:
+ *      3: *2 (  1)-(  2)
+ *      1: *R (  1)-(  2) : (  3)-(  4)
+ *   phase    in
+ *   option   in   G excess parameters; M magnetic excess parameters
+ *   count    out  the number of parameters: at most 199, of M at most 99
+ *   texts    out  one text per parameter, cut or padded to `textLength`: 199 texts of 156 characters
+ *                 hold any phase
+ *   lengths  out  one value per parameter, 199 values: the length of its text, even where `textLength`
+ *                 cuts it
+ * Errors 402 not a mixture phase; 201 an unknown option; and, with `count` 0, 1008 the phase has no excess
+ * terms; 1006 M for a code without the M flag; 1009 it has no magnetic terms. */
+PHASICA_API void PHASICA_CALL QXTQLPAR(const int32_t* phase, const char* option, int32_t optionLength,
+                                       int32_t* count, char* texts, int32_t textLength, int32_t* lengths,
+                                       int32_t* ierr);
+
+/* Changes one datum. The same change goes to the constituent or parameter at the same place in the
+ * phase's copies (TQGNP) where they have one.
+ *   kind   in  1 to 18; the kinds 1 to 3 do the same, and so do 4 to 6, 7 to 9, ... 16 to 18:
+ *              1-3    heat capacity: i2 0 with i3 0 H298, i3 1 S298; i2 an interval with i3 1 to 4 a, b,
+ *                     c, d of its Cp, then its extra terms (as TQGDAT CP lists them), then the enthalpy of
+ *                     its upper transition; of a constituent with HKF data, any i2 other than 0 with i3 1
+ *                     to 7 a1, a2, a3, a4, c1, c2, omega. The Gibbs energy of every interval follows
+ *                     the changed heat capacity. An extra term of exponent 0 is part of a: a value given
+ *                     for it adds to a
+ *              4-6    of the gas phase i3 1 to 4 Tc, Pc, Vc, acentric factor; else i2 1 V0, i2 2 to 4
+ *                     with i3 1 to 4 the coefficients a1 to a10 of the extended volume, in rows of four
+ *                     (three in row 4 for the type codes 25 to 120)
+ *              7-9    i3 1 the magnetic Tc, 2 beta
+ *              10-12  of magnetic excess parameter i2, slot i3, i4 1 the coefficient of Tc, 2 of beta
+ *              13-15  of excess parameter i2, slot i3, coefficient i4: 1 to NB the first set, NB + 1 to
+ *                     2 NB the second (codes of 100 or more); in a SUBG phase, i3 1 with i4 as before,
+ *                     i3 2 with i4 1 to 6 the second set
+ *              16-18  of the formula, the amount of system component i3: the molar mass, the amount
+ *                     factors and whatever follows from the formulas are derived again, and TQCE has to
+ *                     come before TQCEN (516)
+ *   i2, i3, i4  in  as the kind says; for the kinds 1 to 9 and 16 to 18, i4 is the constituent
+ *   phase      in
+ *   value      in
+ * A failed call changes nothing, but for error 204. Errors 1021 a kind outside 1 to 18, or 10 to 15 for a
+ * stoichiometric phase; 402; 403 (i4); 1022 a wrong i2, 1023 a wrong i3, 1024 a wrong i4; 1023 also a
+ * heat capacity that the Gibbs-energy terms of the data-file cannot hold, where they have terms in P, or
+ * that gives a Gibbs energy that is not finite; 1004 no volume data; 1025 no extended volume data; 1005
+ * the gas phase is no virial gas; 1006 no magnetic data, or of the kinds 10 to 12 a code without the M
+ * flag; 1008 no excess terms; 1009 no magnetic excess terms; 204 the change is made, but a molar mass is
+ * now not positive, so amounts are in mol again. */
+PHASICA_API void PHASICA_CALL QXTQCDAT(const int32_t* kind, const int32_t* i2, const int32_t* i3,
+                                       const int32_t* i4, const int32_t* phase, const double* value,
+                                       int32_t* ierr);
+
 /* ==== Conditions, streams and targets ==== */
 
 /* These routines only store what the next calculation starts from; each needs a system (101, 104), but

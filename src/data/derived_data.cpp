@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "base/numeric.h"
 #include "records/constituent_data.h"
 #include "records/solution_data.h"
 #include "records/system.h"
@@ -249,6 +250,13 @@ static_assert(elementSymbols[25] == "Fe" && elementSymbols[99] == "Fm" && elemen
 void PHSTOIC() { derive(Derivation::full); }
 
 void deriveFormulaUnits() { derive(Derivation::formulaUnitsOnly); }
+
+void GASCHARGE(int constituent) {
+  constexpr double elementaryCharge = 1.60217653e-19;  // C
+  constexpr double chargeTermDivisor = 8.854187817e-17;
+  const double electrons = GASELEC > 0 ? STOICHD[constituent][GASELEC] : 0;
+  GASCHG[constituent] = square(electrons * elementaryCharge) / chargeTermDivisor;
+}
 
 bool CHKSLST(int phase) {
   const ModelCode code = MODELCD[phase];

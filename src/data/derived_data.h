@@ -16,6 +16,10 @@ void PHSTOIC();
 /// and the equivalent sublattices keep what the elements gave them.
 void deriveFormulaUnits();
 
+/// GASCHG of a gas constituent from its amount a of the gas electron GASELEC: (a e)^2 / 8.854187817e-17,
+/// e = 1.60217653e-19 C.
+void GASCHARGE(int constituent);
+
 /// Whether the statuses of a mixture's constituents contradict its model: species of one sublattice that
 /// occur in different numbers of entered constituents, or solutes entered without their solvent.
 [[nodiscard]] bool CHKSLST(int phase);

@@ -277,6 +277,17 @@ bool CPGCONV(int constituent, const HeatCapacityForm& form) {
   return true;
 }
 
+bool fitsPresentTerms(int constituent, const HeatCapacityForm& form) {
+  const Range intervals = SPECDAT[constituent].intervals;
+  if (intervals.empty()) return false;
+  const GibbsIntervals result = integrate(withConstantsInA(form, intervals), intervals);
+  for (int t = 1; t <= temperatureTerms; ++t) {
+    const bool used = anyOf(upTo(intervals.size()), [&](int k) { return result[k].g[t] != 0; });
+    if (used && columnOf(static_cast<Term>(t)) == 0) return false;
+  }
+  return true;
+}
+
 void useStandardTerms() {
   if (isStandardLayout() || anyOf(IA, [](Term term) { return !inT(term); })) return;
   for (Interval& interval : INTERVALS) {

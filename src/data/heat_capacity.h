@@ -38,6 +38,9 @@ struct HeatCapacityForm {
 /// than 0, or when a coefficient would not be finite (a limit of 0 K or below, say).
 [[nodiscard]] bool CPGCONV(int constituent, const HeatCapacityForm& form);
 
+/// Whether CPGCONV(constituent, form) can store the form in the terms that IA has now, without adding one.
+[[nodiscard]] bool fitsPresentTerms(int constituent, const HeatCapacityForm& form);
+
 /// Re-expresses all intervals in the terms 1, T, T ln T, T^2, T^3, 1/T, unless IA has a term in P.
 void useStandardTerms();
 

@@ -211,10 +211,7 @@ bool readHeader(DataFile& file) {
 // ---- What follows from the whole file: the components
 
 /// The electron of the gas phase is the component named e(GAS) after a gas phase named GAS. It charges
-/// the gas constituents that contain it: (a e)^2 / 8.854187817e-17.
-constexpr double elementaryCharge = 1.60217653e-19;  ///< C
-constexpr double chargeTermDivisor = 8.854187817e-17;
-
+/// the gas constituents that contain it (GASCHARGE).
 bool isGasElectron(std::string_view name) {
   return hasGas() && name == Text<maxNameLength + 3>{"e(", PHNAME[gasPhase].name(), ")"}.view();
 }
@@ -239,9 +236,7 @@ void findSpecialComponents() {
     const std::string_view name = SPNAME[n].name();
     if (isGasElectron(name)) {
       GASELEC = c;
-      for (const int f : PHRANGE[gasPhase].all()) {
-        GASCHG[f] = square(STOICHD[f][c] * elementaryCharge) / chargeTermDivisor;
-      }
+      for (const int f : PHRANGE[gasPhase].all()) GASCHARGE(f);
     } else if (name == "EA") {
       assignAqueousElectron(c);
     } else if (name == "H") {
