@@ -89,8 +89,8 @@ TEST(VirialGas, PairsWithoutEnoughCriticalDataHaveTheTermsTheirDataAllow) {
 }
 
 /// Pure CO2 of the published critical data at 300 K, from 1 mol C and 2 mol O.
-void pureCarbonDioxide() {
-  loadSystem("tests/data/files/virial-gas.dat");
+void pureCarbonDioxide(std::string_view file = "tests/data/files/virial-gas.dat") {
+  loadSystem(file);
   VIRDAT[CO2] = {.Tc = 304.13, .Pc = 73.773, .Vc = 94.07, .acentric = 0.224};
   const int32_t none = 0;
   int32_t numcon = 0;
@@ -126,20 +126,41 @@ TEST(VirialGas, APureRealGasTakesTheVolumeOfItsSecondVirialCoefficient) {
   }
 }
 
-// Fails: the minimiser ends as soon as the amounts have settled, while the pressure of the volume,
-// which each pass makes real from the pressure before, still moves by the factor B/V a pass: 1e-4 of
-// it at 10 bar and 1e-2 at 40 bar are left. The minimiser's test of convergence would have to wait
-// for the pressure too.
-TEST(VirialGas, DISABLED_AtTheVolumeOfARealGasTheCalculationFindsItsPressure) {
+/// The gas beside graphite, and the gas alone, whose system has no assemblage to search.
+constexpr std::string_view kCarbonDioxideFiles[] = {"tests/data/files/virial-gas.dat",
+                                                    "tests/data/files/co2-virial-gas.dat"};
+
+TEST(VirialGas, AtTheVolumeOfARealGasTheCalculationFindsItsPressure) {
+  // Each pass makes the pressure real from the one before, which moves it by about B/V of the
+  // difference: the calculation ends only when it has settled, not when the amounts have.
   const double values[2] = {0, 0};
   const int32_t none = 0;
   int32_t numcon = 0;
-  for (const double P : kPressures) {
-    SCOPED_TRACE(testing::Message() << P << " bar");
-    pureCarbonDioxide();
-    require(QXTQSETC, "VT", none, none, realGasVolume(P), &numcon);
-    ASSERT_EQ(call(QXTQCE, " ", none, none, values), 0);
-    EXPECT_NEAR(resultOf("P") / P, 1, 1e-6);
+  for (const std::string_view file : kCarbonDioxideFiles) {
+    for (const double P : kPressures) {
+      SCOPED_TRACE(testing::Message() << file << " " << P << " bar");
+      pureCarbonDioxide(file);
+      require(QXTQSETC, "VT", none, none, realGasVolume(P), &numcon);
+      ASSERT_EQ(call(QXTQCE, " ", none, none, values), 0);
+      EXPECT_NEAR(resultOf("P") / P, 1, 1e-6);
+    }
+  }
+}
+
+TEST(VirialGas, AVolumeThatThePassesCannotMakeRealIsAFailure) {
+  // With less than |B| of volume for each mole of gas each pass moves the pressure further from
+  // RT/(V - B) than it was: the calculation fails rather than report where it stopped.
+  const double values[2] = {0, 0};
+  const int32_t none = 0;
+  int32_t numcon = 0;
+  for (const std::string_view file : kCarbonDioxideFiles) {
+    SCOPED_TRACE(file);
+    pureCarbonDioxide(file);
+    require(QXTQCIO, "ERROR", int32_t{0});
+    require(QXTQSETC, "VT", none, none, 0.1, &numcon);
+    const int32_t error = call(QXTQCE, " ", none, none, values);
+    EXPECT_GT(error, 700);
+    EXPECT_LE(error, 713);
   }
 }
 

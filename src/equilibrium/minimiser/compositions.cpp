@@ -439,6 +439,11 @@ void PHUPDT(int phase) {
   flagNonPositivePressure(phase);  // the gas model may correct the pressure
 }
 
+bool pressureSettled(double tolerance) {
+  if (!(CECTRL.fixedVolume > 0) || !ASMWORK.ASMPHL.contains(gasPhase) || PHAMT[gasPhase] <= 0) return true;
+  return std::abs(CECTRL.P - PSAVE) <= tolerance * CECTRL.P;
+}
+
 void SOLCOMP(int first, int last, CompositionUse use, int rows) {
   for (const int k : Range{first, last}) {
     CompositionUpdate{ASMPHLAT(k), use, rows}.run();

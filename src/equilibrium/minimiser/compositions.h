@@ -7,6 +7,12 @@ namespace phasica {
 /// pressure when a volume is given.
 void PHUPDT(int phase);
 
+/// Whether the pressure at which the gas fills the given volume has settled to within `tolerance` of
+/// itself: the gas was last evaluated at PSAVE and left the pressure for the next pass, which a real gas
+/// still moves by about B/V of the difference each pass. So it has without a volume condition, or
+/// without the gas in the assemblage.
+[[nodiscard]] bool pressureSettled(double tolerance);
+
 /// Which phases SOLCOMP updates, and against which rows.
 enum class CompositionUse {
   fixedRowCandidates = 1,  ///< candidates whose constituents lie on fixed rows

@@ -435,7 +435,9 @@ Stage watchQuietPasses(Search& search, Pass& pass) {
   if (STPFLAG == 2 || (GMMODE == 0 && STPFLAG == 1 && state == State::noHistory)) return Stage::next;
   if (GMMODE < 0) return Stage::pass;
   switch (state) {
-    case State::noHistory: return finishWith(search, 0);
+    // No amount is tracked any more, but the pressure of a given volume may still be moving.
+    case State::noHistory:
+      return pressureSettled(convergenceTolerance()) ? finishWith(search, 0) : Stage::pass;
     case State::halved: return Stage::convergenceCheck;
     default:
       if (GMMODE > 0) GMMODE += 1;
@@ -444,10 +446,11 @@ Stage watchQuietPasses(Search& search, Pass& pass) {
 }
 
 Stage checkConvergence(Search& search, Pass& pass) {
-  const bool settled =
-      STEPREC.STPFAC == 1 && search.RATIOCAP == pass.ratio.R && allOf(PHCL2, [](const Participant& p) {
-        return std::abs(SPDELTA[p.constituent]) < 1e-8 * SPAMT[p.constituent];
-      });
+  const auto amountSettled = [](const Participant& p) {
+    return std::abs(SPDELTA[p.constituent]) < 1e-8 * SPAMT[p.constituent];
+  };
+  const bool settled = STEPREC.STPFAC == 1 && search.RATIOCAP == pass.ratio.R &&
+                       allOf(PHCL2, amountSettled) && pressureSettled(1e-8);
   if (settled) return finishWith(search, 0);
   GMMODE += 1;
   // At or beyond: the count also grows on the passes between the checks.

@@ -55,13 +55,6 @@ struct CandidateScan {
 
 // ---- The tolerance and the stall
 
-double convergenceTolerance() {
-  if (GMITER < 500) return GMTOL;
-  if (GMITER < 1000) return 1e-6;
-  if (GMITER < 1500) return 1e-5;
-  return 1e-4;
-}
-
 /// No potential that the assemblage fixes has moved since the basis was set up; an empty range of rows
 /// shows no stall.
 bool fixedPotentialsUnmoved() {
@@ -490,9 +483,17 @@ double STABSUM(int phase) {
   return atoms;
 }
 
+double convergenceTolerance() {
+  if (GMITER < 500) return GMTOL;
+  if (GMITER < 1000) return 1e-6;
+  if (GMITER < 1500) return 1e-5;
+  return 1e-4;
+}
+
 IterationResult ASMITER() {
   if (GMITER >= 1500 && ASMWORK.size() > 1 && fixedPotentialsUnmoved()) return IterationResult::stalled;
-  if (!amountsSettled(convergenceTolerance())) return IterationResult::goOn;
+  const double tolerance = convergenceTolerance();
+  if (!amountsSettled(tolerance) || !pressureSettled(tolerance)) return IterationResult::goOn;
 
   const int rank = ASMWORK.ASMRANK;
   FIXPH.clear();

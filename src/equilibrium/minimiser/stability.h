@@ -3,6 +3,10 @@
 
 namespace phasica {
 
+/// The relative tolerance of the convergence test at the pass count GMITER: GMTOL below 500 passes,
+/// then 1e-6, 1e-5, and 1e-4 from 1500 passes on.
+[[nodiscard]] double convergenceTolerance();
+
 enum class IterationResult { goOn = 0, addPhase = 1, stalled = 2 };
 /// One check of the fixed assemblage: not converged yet or nothing to add (goOn; GMMODE = 0 in the
 /// latter case), a phase to enter (STEPREC.STPIDX, with its measure in STEPREC.STPMAX), or stalled.
