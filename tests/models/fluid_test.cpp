@@ -97,20 +97,20 @@ TEST(FluidStandardStates, TheExp6FluidMeetsItsCheckValues) {
   setConditions(1000, 10000);
   CECTRL.RT = R * 1000;
   // Volumes of CO2 at 1000 K, cm3/mol.
-  EXPECT_NEAR(FLUIDVOL(CO2, 5000, 20), 47.0638, 5e-5);
-  EXPECT_NEAR(FLUIDVOL(CO2, 10000, 20.8), 35.7328, 5e-5);
+  EXPECT_NEAR(FLUIDVOL(CO2, 5000, 20).value(), 47.0638, 5e-5);
+  EXPECT_NEAR(FLUIDVOL(CO2, 10000, 20.8).value(), 35.7328, 5e-5);
   // The rises of ln f from 5000 to 10000 bar at 1000 K in the check values of the pure fluids.
-  EXPECT_NEAR(FLUIDHP(CO2), 2.41341, checkDigits);
-  EXPECT_NEAR(FLUIDHP(H2O), 1.28711, checkDigits);
-  EXPECT_NEAR(FLUIDHP(N2), 2.28557, checkDigits);
+  EXPECT_NEAR(FLUIDHP(CO2).value(), 2.41341, checkDigits);
+  EXPECT_NEAR(FLUIDHP(H2O).value(), 1.28711, checkDigits);
+  EXPECT_NEAR(FLUIDHP(N2).value(), 2.28557, checkDigits);
   // dG = V dP: the slope of the rise is the exp-6 volume, V/(10 RT) per bar. The pressure and the
   // Helmholtz-type function are fits of their own, which keep dPsi/dV = Pi to about 0.1 % here.
-  const double V = FLUIDVOL(CO2, 10000, 20.8);
+  const double V = FLUIDVOL(CO2, 10000, 20.8).value();
   const double h = 1;
   CECTRL.P = 10000 + h;
-  const double above = FLUIDHP(CO2);
+  const double above = FLUIDHP(CO2).value();
   CECTRL.P = 10000 - h;
-  const double below = FLUIDHP(CO2);
+  const double below = FLUIDHP(CO2).value();
   const double volume = V / (10 * CECTRL.RT);
   EXPECT_NEAR((above - below) / (2 * h), volume, 2e-3 * volume);
 }
@@ -119,8 +119,38 @@ TEST(FluidStandardStates, AtFiveThousandBarTheRiseIsZero) {
   setConditions(400, 5000);
   CECTRL.RT = R * 400;
   for (int s = 1; s <= fluidSpeciesCount; ++s) {
-    EXPECT_NEAR(FLUIDHP(static_cast<FluidSpecies>(s)), 0, 1e-10) << fluidSpeciesNames[s - 1];
+    EXPECT_NEAR(FLUIDHP(static_cast<FluidSpecies>(s)).value(), 0, 1e-10) << fluidSpeciesNames[s - 1];
   }
+}
+
+TEST(FluidStandardStates, CarbonDioxideBeyondTheEndOfItsGasBranchIsTheLiquid) {
+  // At 298.15 K the Redlich-Kwong equation of CO2 has a gas's volume up to some 65 bar; at 100 bar the
+  // solution from the gas's side comes to rest at the end of that branch, which is no root. The liquid
+  // is: there d ln f/dP = V/RT.
+  const double P = 100;
+  const double h = 0.5;
+  const PureValues at = pureFluidAt(CO2, 298.15, P);
+  EXPECT_NEAR(at.Z * 10 * R * 298.15 / P, 60.6127, 5e-4);  // cm3/mol
+  const double slope = (pureFluidAt(CO2, 298.15, P + h).lnf - pureFluidAt(CO2, 298.15, P - h).lnf) / (2 * h);
+  EXPECT_NEAR(slope, at.Z / P, 1e-6);
+}
+
+TEST(FluidStandardStates, WhereTheExp6FluidHasNoVolumeTheFluidIsRefused) {
+  // At 3000 K the pressure function of H2 has a minimum of some 6900 bar: below it there is no volume,
+  // and its solution comes to rest at the minimum. Neither that volume nor a rise from it is a result.
+  setConditions(3000, 10000);
+  CECTRL.RT = R * 3000;
+  EXPECT_FALSE(FLUIDVOL(H2, 5000, 20).has_value());
+  EXPECT_FALSE(FLUIDVOL(H2, 6000, 8.8).has_value());
+  const double V = FLUIDVOL(H2, 10000, 8.8).value();  // above the minimum there is one
+  EXPECT_NEAR(10 * CECTRL.RT * FLUIDEOS(Exp6Function::pressure, H2, V), 10000, 1e-6);
+  EXPECT_FALSE(FLUIDHP(H2).has_value());
+  fluidOf({"H2"});
+  setConditions(3000, 10000);
+  EXPECT_FALSE(STDGIBBS(3, 1, NSPEC));
+  // At 2500 K the minimum lies below 5000 bar, and the rise is the integral of the volume.
+  setConditions(2500, 10000);
+  EXPECT_TRUE(STDGIBBS(3, 1, NSPEC));
 }
 
 TEST(FluidStandardStates, NitrogenAmmoniaAndArgonAreIdealBelowFiveThousandBar) {
@@ -144,7 +174,7 @@ TEST(FluidStandardStates, AFitOutsideItsRangeGivesNoNegativeVolume) {
        {std::pair{SO2, 20000.0}, std::pair{H2S, 20000.0}, std::pair{H2, 50000.0}, std::pair{H2O, 150000.0}}) {
     SCOPED_TRACE(fluidSpeciesNames[indexOf(s) - 1]);
     const double Z = pureFluidAt(s, 1000, P).Z;
-    const double V = FLUIDVOL(s, P, exp6StartVolume(s, P));
+    const double V = FLUIDVOL(s, P, exp6StartVolume(s, P)).value();
     EXPECT_NEAR(Z, P * V / (10 * CECTRL.RT), 1e-9);
   }
   // Everywhere else on a grid of T and P, every species has a positive volume.

@@ -8,6 +8,7 @@
 #include "models/fluids/exp6_fluid.h"
 
 #include <cmath>
+#include <optional>
 
 #include "base/step_control.h"
 #include "records/conditions.h"
@@ -74,6 +75,9 @@ constexpr double volumeTolerance = 1e-12;  ///< relative step at which the volum
 constexpr double volumeDifference = 1e-4;  ///< relative step h of the central difference of Pi
 constexpr double firstStepRatio = 1;       ///< the volume may at most double in a step at first
 constexpr double largestStepRatio = 8;
+/// A volume is a root where Pi(V) meets P/(10 RT) to this share of it: a converged solution meets it to
+/// some 1e-13, one that came to rest at a minimum of Pi misses it by 1e-4 and more.
+constexpr double rootTolerance = 1e-9;
 
 }  // namespace
 
@@ -108,7 +112,7 @@ double FLUIDEOS(Exp6Function function, FluidSpecies s, double V) {
   return A0 + 0.1 * a * (A1 + A2);
 }
 
-double FLUIDVOL(FluidSpecies s, double P, double V0) {
+std::optional<double> FLUIDVOL(FluidSpecies s, double P, double V0) {
   const double target = P / (10 * CECTRL.RT);
   const auto Pi = [s](double V) { return FLUIDEOS(Exp6Function::pressure, s, V); };
   StepControl control{firstStepRatio};
@@ -124,6 +128,7 @@ double FLUIDVOL(FluidSpecies s, double P, double V0) {
     V *= 1 + step;
     if (std::abs(step) <= volumeTolerance) break;
   }
+  if (!(std::abs(target - Pi(V)) <= rootTolerance * target)) return std::nullopt;
   return V;
 }
 
@@ -132,9 +137,12 @@ double exp6StartVolume(FluidSpecies s, double Pref) {
   return Pref >= startChangesAt ? species.startAbove : species.startBelow;
 }
 
-double FLUIDHP(FluidSpecies s) {
-  const double V1 = FLUIDVOL(s, lowerPressure, volumeAtLowerPressure);
-  const double V2 = FLUIDVOL(s, CECTRL.P, exp6StartVolume(s, TPREF.P));
+std::optional<double> FLUIDHP(FluidSpecies s) {
+  const std::optional<double> lower = FLUIDVOL(s, lowerPressure, volumeAtLowerPressure);
+  const std::optional<double> upper = FLUIDVOL(s, CECTRL.P, exp6StartVolume(s, TPREF.P));
+  if (!lower || !upper) return std::nullopt;
+  const double V1 = *lower;
+  const double V2 = *upper;
   const auto Pi = [s](double V) { return FLUIDEOS(Exp6Function::pressure, s, V); };
   const auto Psi = [s](double V) { return FLUIDEOS(Exp6Function::helmholtz, s, V); };
   return Pi(V2) * V2 - Pi(V1) * V1 + Psi(V1) - Psi(V2);

@@ -2,6 +2,8 @@
 // solved for the volume and integrated for the rise of G/RT from 5000 bar to P.
 #pragma once
 
+#include <optional>
+
 #include "models/fluids/fluid_species.h"
 
 namespace phasica {
@@ -18,10 +20,13 @@ double FLUIDEOS(Exp6Function function, FluidSpecies s, double V);
 /// The volume (cm3/mol) from which FLUIDVOL solves that of species s at a reference pressure Pref (bar).
 double exp6StartVolume(FluidSpecies s, double Pref);
 
-/// The volume (cm3/mol) of species s at P (bar) and the T of CECTRL, solved from the volume V0.
-double FLUIDVOL(FluidSpecies s, double P, double V0);
+/// The volume (cm3/mol) of species s at P (bar) and the T of CECTRL, solved from the volume V0. Nothing
+/// where the solution ends on no root: where Pi(V) has a minimum above P/(10 RT), as that of H2 has from
+/// about 2550 K on (at 3000 K below some 6900 bar), the iteration comes to rest at the minimum.
+std::optional<double> FLUIDVOL(FluidSpecies s, double P, double V0);
 
-/// The rise of G/RT of species s from 5000 bar to the P of CECTRL at its T (0 at 5000 bar).
-double FLUIDHP(FluidSpecies s);
+/// The rise of G/RT of species s from 5000 bar to the P of CECTRL at its T (0 at 5000 bar); nothing when
+/// the fluid has no volume at 5000 bar or at P.
+std::optional<double> FLUIDHP(FluidSpecies s);
 
 }  // namespace phasica

@@ -181,6 +181,8 @@ constexpr double volumeTolerance = 1e-12;
 constexpr double volumeDifference = 1e-4;
 constexpr double firstStepRatio = 0.1;  ///< the relative step is held within [-1/11, 0.1] at first
 constexpr double largestStepRatio = 8;
+/// A volume is a root where Z(V)/V meets P/(10 RT) to this share of it.
+constexpr double rootTolerance = 1e-9;
 
 /// What the evaluation works with: T and P, and the reference state that picks the branches.
 struct State {
@@ -217,10 +219,11 @@ struct PureFluid {
   double VRT;  ///< dm3/J
 };
 
-/// V/RT of the exp-6 fluid at P.
-double exp6VolumeOverRT(const State& s, FluidSpecies species) {
-  const double V = FLUIDVOL(species, s.P, exp6StartVolume(species, s.Pref));
-  return 0.001 * V / s.RT;
+/// V/RT of the exp-6 fluid at P; nothing where it has no volume there.
+std::optional<double> exp6VolumeOverRT(const State& s, FluidSpecies species) {
+  const std::optional<double> V = FLUIDVOL(species, s.P, exp6StartVolume(species, s.Pref));
+  if (!V) return std::nullopt;
+  return 0.001 * *V / s.RT;
 }
 
 // ---- Corresponding states (Saxena and Fei, 1987)
@@ -322,13 +325,11 @@ RedlichKwong redlichKwong(const State& s, const KerrickJacobs& k) {
           (k.e0 + T * (k.e1 + T * k.e2)) * scale};
 }
 
-/// The volume (cm3/mol) at P: Newton on Z(V)/V = P/(10 RT) from the ideal gas's volume, or from twice
-/// the pole at b/4 where that lies closer to the pole, which a start beyond it would reach.
-double redlichKwongVolume(const State& s, const RedlichKwong& eq, double P) {
+/// Newton on Z(V)/V = P/(10 RT) from V (cm3/mol); nothing where it ends on no root.
+std::optional<double> redlichKwongRoot(const State& s, const RedlichKwong& eq, double P, double V) {
   const double target = P / (10 * s.RT);
   const auto f = [&eq, target](double V) { return eq.Z(V) / V - target; };
   StepControl control{firstStepRatio};
-  double V = std::max(10 * s.RT / P, eq.b / 2);
   double step = 0;
   for (int pass = 1; pass <= maxVolumePasses; ++pass) {
     const double h = volumeDifference * V;
@@ -339,7 +340,21 @@ double redlichKwongVolume(const State& s, const RedlichKwong& eq, double P) {
     V *= 1 + step;
     if (std::abs(step) <= volumeTolerance) break;
   }
+  if (!(std::abs(f(V)) <= rootTolerance * target)) return std::nullopt;
   return V;
+}
+
+/// The volume (cm3/mol) at P: from the ideal gas's volume, or from twice the pole at b/4 where that lies
+/// closer to the pole, which a start beyond it would reach. Below the critical temperature of the
+/// equation (CO2 below some 310 K) the gas may have no volume at P, where the solution from the gas's
+/// side comes to rest at the end of its branch; the liquid's volume is then solved from twice the pole.
+/// Nothing when neither is a root.
+std::optional<double> redlichKwongVolume(const State& s, const RedlichKwong& eq, double P) {
+  const double nearPole = eq.b / 2;
+  const double start = std::max(10 * s.RT / P, nearPole);
+  const std::optional<double> V = redlichKwongRoot(s, eq, P, start);
+  if (V || start == nearPole) return V;
+  return redlichKwongRoot(s, eq, P, nearPole);
 }
 
 double redlichKwongLnf(const RedlichKwong& eq, double V, double P) {
@@ -354,29 +369,32 @@ double redlichKwongLnf(const RedlichKwong& eq, double V, double P) {
   return lnf;
 }
 
-PureFluid kerrickJacobs(const State& s, const KerrickJacobs& k) {
+std::optional<PureFluid> kerrickJacobs(const State& s, const KerrickJacobs& k) {
   const RedlichKwong eq = redlichKwong(s, k);
-  const double V = redlichKwongVolume(s, eq, s.P);
-  const double Vlnf = s.upTo == s.P ? V : redlichKwongVolume(s, eq, s.upTo);
-  return {redlichKwongLnf(eq, Vlnf, s.upTo), 0.001 * V / s.RT};
+  const std::optional<double> V = redlichKwongVolume(s, eq, s.P);
+  const std::optional<double> Vlnf = s.upTo == s.P ? V : redlichKwongVolume(s, eq, s.upTo);
+  if (!V || !Vlnf) return std::nullopt;
+  return PureFluid{redlichKwongLnf(eq, *Vlnf, s.upTo), 0.001 * *V / s.RT};
 }
 
 // ---- Water
 
-/// Above the range of the water equation: this library's own fits to IAPWS-95.
-PureFluid waterFits(const State& s) {
+/// Above the range of the water equation: this library's own fits to IAPWS-95. Nothing where the exp-6
+/// fluid that gives the volume beyond them has none.
+std::optional<PureFluid> waterFits(const State& s) {
   if (s.Pref >= highPressure) {
     const double lnf = (water5000.c1 * std::log(s.T) + water5000.c2 * s.T - water5000.c3) / s.RT;
-    const double VRT =
-        s.beyondFit(waterFitVolumesUpTo) ? exp6VolumeOverRT(s, H2O) : waterFrom5000.at(s.T).Z(s.P) * s.ideal;
-    return {lnf, VRT};
+    if (!s.beyondFit(waterFitVolumesUpTo)) return PureFluid{lnf, waterFrom5000.at(s.T).Z(s.P) * s.ideal};
+    const std::optional<double> VRT = exp6VolumeOverRT(s, H2O);
+    if (!VRT) return std::nullopt;
+    return PureFluid{lnf, *VRT};
   }
   if (s.Pref >= fitPressure) {
     const Cubic Z = waterTo5000.at(s.T);
-    return {fugacityAt1000(s, water1000) + Z.lnfRise(fitPressure, s.P), Z.Z(s.P) * s.ideal};
+    return PureFluid{fugacityAt1000(s, water1000) + Z.lnfRise(fitPressure, s.P), Z.Z(s.P) * s.ideal};
   }
   const Cubic Z = waterBelow1000.at(s.T);
-  return {Z.lnfRise(1, s.P), Z.Z(s.P) * s.ideal};
+  return PureFluid{Z.lnfRise(1, s.P), Z.Z(s.P) * s.ideal};
 }
 
 /// The saturation temperature (K) of water at P (bar) below the critical pressure: the root of
@@ -428,9 +446,13 @@ PureFluid nitrogenAmmoniaArgon(const State& s, const Row5000& row) {
   return {(row.c1 * std::log(s.T) + row.c2 * s.T - row.c3) / s.RT, s.ideal};
 }
 
-/// The exp-6 fluid's volume beyond the fits of SO2, H2S and H2, which turn negative there.
-PureFluid withFitVolumeLimit(const State& s, FluidSpecies species, PureFluid fluid) {
-  if (s.beyondFit(fitVolumesUpTo)) fluid.VRT = exp6VolumeOverRT(s, species);
+/// The exp-6 fluid's volume beyond the fits of SO2, H2S and H2, which turn negative there; nothing where
+/// the exp-6 fluid has none.
+std::optional<PureFluid> withFitVolumeLimit(const State& s, FluidSpecies species, PureFluid fluid) {
+  if (!s.beyondFit(fitVolumesUpTo)) return fluid;
+  const std::optional<double> VRT = exp6VolumeOverRT(s, species);
+  if (!VRT) return std::nullopt;
+  fluid.VRT = *VRT;
   return fluid;
 }
 
@@ -509,7 +531,11 @@ bool FLUIDSTD(int phase) {
   const State s = currentState();
   for (int i = 1; i <= fluidSpeciesCount; ++i) {
     if (FLMAP[i] == 0) continue;
-    if (s.withExp6Rise) FLLNF[i] += FLUIDHP(speciesAt(i));
+    if (s.withExp6Rise) {
+      const std::optional<double> rise = FLUIDHP(speciesAt(i));
+      if (!rise) return false;
+      FLLNF[i] += *rise;
+    }
     PVWORK[FLMAP[i]] = FLVRT[i];
   }
   FLUIDPAIRS();

@@ -11,7 +11,9 @@ namespace phasica {
 /// the T and P of CECTRL (branches by TPREF), V/RT in PVWORK of the phase's constituents (0 for those
 /// that are not species), and the pair parameters of the mixing. Reads the data-file's GRT of water,
 /// which must already be set. At P <= 0 no constituent is a species. False when the equation of water
-/// finds no density for the water present; the fluid's values must then not be used.
+/// finds no density for the water present, or the equation of another species no volume (the exp-6
+/// fluid has none for H2 from about 2550 K on at 5000 bar and above); the fluid's values must then not be
+/// used.
 [[nodiscard]] bool FLUIDSTD(int phase);
 
 /// The part of FLUIDSTD that fills FLLNF and FLVRT of the species present, FLMAP being set.
