@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "base/step_control.h"
@@ -271,7 +272,12 @@ bool STDGIBBS(int mode, int first, int last) {
     if (code.is("IDBS")) {
       // The fluid's species take their fugacities from the fluid model (FLUIDMIX), in place of ln P;
       // the first group has no ln P of its own.
-      if (!FLUIDSTD(phase) && Lf >= from) complete = false;
+      if (!FLUIDSTD(phase) && Lf >= from) {
+        // No volume of the fluid at this T and P: its species have no value here, as an aqueous phase
+        // has none where water has no density.
+        for (int J = from; J <= std::min(to, Lf); ++J) GRT[J] = std::numeric_limits<double>::quiet_NaN();
+        complete = false;
+      }
       const int lnPFrom = CECTRL.P > 0 ? std::max(Lf + 1, first) : from;
       for (int J = lnPFrom; J <= to; ++J) GRT[J] += TPTERMS.lnP;
     } else if (phase == gasPhase) {

@@ -145,9 +145,11 @@ TEST(FluidStandardStates, WhereTheExp6FluidHasNoVolumeTheFluidIsRefused) {
   const double V = FLUIDVOL(H2, 10000, 8.8).value();  // above the minimum there is one
   EXPECT_NEAR(10 * CECTRL.RT * FLUIDEOS(Exp6Function::pressure, H2, V), 10000, 1e-6);
   EXPECT_FALSE(FLUIDHP(H2).has_value());
-  fluidOf({"H2"});
+  const int fluid = fluidOf({"H2"});
   setConditions(3000, 10000);
   EXPECT_FALSE(STDGIBBS(3, 1, NSPEC));
+  // Its species have no value there, which refuses a calculation as a temperature of 0 K does.
+  for (const int J : PHRANGE[fluid].unmarked()) EXPECT_TRUE(std::isnan(GRT[J])) << J;
   // At 2500 K the minimum lies below 5000 bar, and the rise is the integral of the volume.
   setConditions(2500, 10000);
   EXPECT_TRUE(STDGIBBS(3, 1, NSPEC));
