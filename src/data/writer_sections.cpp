@@ -18,12 +18,14 @@ namespace {
 
 using namespace writing;
 
-/// A one-record term: its integers, then the coefficients, four or three on the first line.
+/// A one-record term by the number of its integers, from none: the integers, then the coefficients,
+/// four or three on the first line.
 constexpr Layout termLayouts[] = {
-    "(1I4,4(1X,G14.8):/5(1X,G14.8):/5(1X,G14.8))", "(2I4,4(1X,G14.8):/5(1X,G14.8):/5(1X,G14.8))",
-    "(3I4,4(1X,G14.8):/5(1X,G14.8):/5(1X,G14.8))", "(4I4,4(1X,G14.8):/5(1X,G14.8):/5(1X,G14.8))",
-    "(5I4,3(1X,G14.8):/5(1X,G14.8):/5(1X,G14.8))", "(6I4,3(1X,G14.8):/5(1X,G14.8):/5(1X,G14.8))",
-    "(7I4,3(1X,G14.8):/5(1X,G14.8):/5(1X,G14.8))", "(8I4,3(1X,G14.8):/5(1X,G14.8):/5(1X,G14.8))",
+    "(4(1X,G14.8):/5(1X,G14.8):/5(1X,G14.8))",     "(1I4,4(1X,G14.8):/5(1X,G14.8):/5(1X,G14.8))",
+    "(2I4,4(1X,G14.8):/5(1X,G14.8):/5(1X,G14.8))", "(3I4,4(1X,G14.8):/5(1X,G14.8):/5(1X,G14.8))",
+    "(4I4,4(1X,G14.8):/5(1X,G14.8):/5(1X,G14.8))", "(5I4,3(1X,G14.8):/5(1X,G14.8):/5(1X,G14.8))",
+    "(6I4,3(1X,G14.8):/5(1X,G14.8):/5(1X,G14.8))", "(7I4,3(1X,G14.8):/5(1X,G14.8):/5(1X,G14.8))",
+    "(8I4,3(1X,G14.8):/5(1X,G14.8):/5(1X,G14.8))",
 };
 constexpr Layout quadrupletTerm = "(1X,A,8I4)";
 constexpr Layout quadrupletExponents = "(3(1X,G14.8,F7.2))";
@@ -96,7 +98,7 @@ void writeSublattices(DataFileOutput& out, int p) {
   }
   if (layout::hasQuadrupletRecords(code)) {
     for (const QuadrupletRecord& record : QUADRECS[p])
-      out.record(termLayouts[3], record.QRECSP, record.QRECZ);
+      out.record(termLayouts[4], record.QRECSP, record.QRECZ);
   }
 }
 
@@ -135,7 +137,7 @@ void writeOneRecordTerm(DataFileOutput& out, int p, const ExcessSlot& term) {
   Items items;
   items.add(term.XSIDX[upTo(shape.integers)], coefficientsOf(term, shape.secondSet));
   if (shape.extraReal) items.add(term.XSEXTRA);
-  out.record(termLayouts[shape.integers - 1], items);
+  out.record(termLayouts[shape.integers], items);
 }
 
 void writeQuadrupletTerm(DataFileOutput& out, const ExcessSlot& term) {
@@ -144,7 +146,7 @@ void writeQuadrupletTerm(DataFileOutput& out, const ExcessSlot& term) {
   Items exponents;
   for (const int i : upTo(maxCoefficients)) exponents.add(term.XSCOEF2[i], subg.XSQCOEF[i]);
   out.record(quadrupletExponents, exponents);
-  out.record(termLayouts[1], subg.third, term.XSCOEF[upTo(NTERMB())]);
+  out.record(termLayouts[2], subg.third, term.XSCOEF[upTo(NTERMB())]);
 }
 
 /// The section ends in minus the number of ternary records, where it can announce them.

@@ -301,6 +301,9 @@ TEST(AsciiWriter, TermsAndRecordsAreWrittenAsTheReaderTakesThem) {
       // A QGTS term of three members gives three integers, and one with a second set.
       {"cu-ag-qgts.dat", "  3  2  1  -2500.0  0.0  0.0  0.0  0.0  0.0",
        "\n  103\n  1  2  1  -800.0  0.0  0.0  0.0  0.0  0.0  0.2  0.0  0.0  0.0  0.0  0.0"},
+      // A term of code 100 has no members, and its record no integers: only its two sets.
+      {"cao-al2o3-sio2-qkto.dat", "  1  2  3  1  1  1  -50000.0  0.0  0.0  0.0  0.0  0.0",
+       "\n  100\n  -700.0  0.0  0.0  0.0  0.0  0.0  0.1  0.0  0.0  0.0  0.0  0.0"},
       // A SUBG term with a second set keeps the three records, its letter in lower case.
       {"cu-fe-s-subg.dat", "  0  0  -4000.0  0.0  0.0  0.0  0.0  0.0",
        "\n  102\n  g  1  2  3  3  0  1  0  0\n  0.5  1.0  0.0  0.0  0.0  0.0  0.0  0.0  0.0  0.0  0.0  0.0"
