@@ -1,7 +1,7 @@
 // The quasichemical pair models against what can be worked out by hand: the pair-exchange equilibrium of
 // a binary in closed form, the potentials of QSOL's attached constituents on both sides of the
-// composition at which its cations change the mixing of the second sublattice, and the fraction bound of
-// a QUAS phase in the engine's modes.
+// composition at which its cations change the mixing of the second sublattice, the fraction bound of a
+// QUAS phase in the engine's modes, and the pairs of a QUAS species whose like pairs are absent.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -61,6 +61,27 @@ TEST(PairModels, ABinaryReachesThePairExchangeEquilibrium) {
     SOLNEVAL(p, SolutionMode::withIdeal);
     EXPECT_NEAR(MURT[a], GRT[a] + std::log(x[0]) + za * std::log((Ya - x12 / 2) / (Ya * Ya)), 1e-9);
     EXPECT_NEAR(MURT[b], GRT[b] + std::log(x[1]) + zb * std::log((Yb - x12 / 2) / (Yb * Yb)), 1e-9);
+  }
+}
+
+// ---- QUAS in the engine's modes
+
+TEST(PairModels, AnUnlikePairKeepsTheEnergySlopesOfASpeciesWithoutLikePairs) {
+  // The unlike pair ab takes the mean of the potentials of aa and bb, the slopes of the pair energies
+  // included; when x_aa is 0 the potentials of the other constituents are their limits as x_aa goes to 0.
+  constexpr double T = 1400;
+  std::vector<std::vector<double>> potentials;
+  for (const double xCu : {1e-14, 0.0}) {
+    const int p =
+        phaseAt("tests/data/files/cu-ag-au-quas.dat", "LIQUID", T, {xCu, 0.25, 0.15, 0.2, 0.1, 0.1});
+    ASSERT_GT(p, 0);
+    SOLNEVAL(p, SolutionMode::withPairs);
+    potentials.emplace_back();
+    for (const int J : PHRANGE[p].all()) potentials.back().push_back(MURT[J]);
+  }
+  for (std::size_t j = 1; j < potentials[0].size(); ++j) {
+    SCOPED_TRACE(j);
+    EXPECT_NEAR(potentials[1][j], potentials[0][j], 1e-9);
   }
 }
 
