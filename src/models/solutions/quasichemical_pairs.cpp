@@ -293,7 +293,7 @@ void speciesForm(int p, SolutionMode mode) {
       if (becomesSpecies(c, x[c])) QPAIRADD(c, x[c]);
     }
   }
-  if (QPWORK.NQP > 1) QPAIRSOL(p, mode, PairTable::stored);
+  QPAIRSOL(p, mode, PairTable::stored);
   if (!qsol || families.T[2] == 0 || families.attached == 0) {
     for (const int c : ordinary) {
       if (x[c] > 0) MURT[c] += std::log(x[c]);
