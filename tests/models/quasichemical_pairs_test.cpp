@@ -1,7 +1,8 @@
 // The quasichemical pair models against what can be worked out by hand: the pair-exchange equilibrium of
-// a binary in closed form, the potentials of QSOL's attached constituents on both sides of the
-// composition at which its cations change the mixing of the second sublattice, the fraction bound of a
-// QUAS phase in the engine's modes, and the pairs of a QUAS species whose like pairs are absent.
+// a binary in closed form, and of the eight species of a strongly ordered liquid whose solve has to
+// exchange unlike pairs into its basis; the potentials of QSOL's attached constituents on both sides of
+// the composition at which its cations change the mixing of the second sublattice; the fraction bound of
+// a QUAS phase in the engine's modes; and the pairs of a QUAS species whose like pairs are absent.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -62,6 +63,91 @@ TEST(PairModels, ABinaryReachesThePairExchangeEquilibrium) {
     EXPECT_NEAR(MURT[a], GRT[a] + std::log(x[0]) + za * std::log((Ya - x12 / 2) / (Ya * Ya)), 1e-9);
     EXPECT_NEAR(MURT[b], GRT[b] + std::log(x[1]) + zb * std::log((Yb - x12 / 2) / (Yb * Yb)), 1e-9);
   }
+}
+
+// ---- Many species
+
+/// The fraction of the pair of constituents a and b among those of the phase's last evaluation.
+double storedPair(int p, int a, int b) {
+  for (const Bond& bond : BONDWK.pairs[p]) {
+    if ((bond.first == a && bond.second == b) || (bond.first == b && bond.second == a)) return bond.fraction;
+  }
+  return 0;
+}
+
+/// The pair distribution of a Q phase whose terms are constant binary ones, as the phase's last evaluation
+/// left it at the fractions x of its species, is their equilibrium: the pairs of each species hold its
+/// equivalent fraction, x_aa + sum_b x_ab / 2 = Y_a = z_a x_a / sum z x; every unlike pair obeys the
+/// pair-exchange reaction x_ab^2 / (x_aa x_bb) = 4 exp(-V_ab), V_ab = L/RT of its term; and each species
+/// has mu_a = G_a + ln x_a + z_a ln(x_aa / Y_a^2).
+void expectPairEquilibrium(int p, const std::vector<double>& x) {
+  const int first = PHRANGE[p].first;
+  const int n = static_cast<int>(x.size());
+  const auto at = [first](int k) { return first + k; };
+  std::vector<std::vector<double>> V(x.size(), std::vector<double>(x.size(), 0.0));
+  for (const int m : firstSlots(XSTERMS[p])) {
+    const ExcessSlot& term = XSTERMS[p][m];
+    ASSERT_EQ(term.order(), 2);
+    ASSERT_EQ(term.XSIDX[3], 0);
+    ASSERT_EQ(term.XSIDX[4], 0);
+    const auto a = static_cast<std::size_t>(term.XSIDX[1] - 1);
+    const auto b = static_cast<std::size_t>(term.XSIDX[2] - 1);
+    V[a][b] = V[b][a] = XSVAL[p][m];
+  }
+  double sum = 0;
+  for (int k = 0; k < n; ++k) sum += SPWEIGHT[at(k)] * x[static_cast<std::size_t>(k)];
+  for (int a = 0; a < n; ++a) {
+    SCOPED_TRACE(SPNAME[at(a)].name());
+    const auto i = static_cast<std::size_t>(a);
+    const double Y = SPWEIGHT[at(a)] * x[i] / sum;
+    const double like = storedPair(p, at(a), at(a));
+    double held = like;
+    for (int b = 0; b < n; ++b) {
+      if (b == a) continue;
+      const double unlike = storedPair(p, at(a), at(b));
+      held += unlike / 2;
+      if (b < a) continue;
+      const double lnK = std::log(unlike * unlike / (like * storedPair(p, at(b), at(b))));
+      EXPECT_NEAR(lnK, std::log(4.0) - V[i][static_cast<std::size_t>(b)], 1e-9) << SPNAME[at(b)].name();
+    }
+    EXPECT_NEAR(held, Y, 1e-12 * Y);
+    EXPECT_NEAR(MURT[at(a)], GRT[at(a)] + std::log(x[i]) + SPWEIGHT[at(a)] * std::log(like / (Y * Y)), 1e-9);
+  }
+}
+
+/// The ordered liquid: species A1, B1, ..., A4, B4 of one weight, whose pairs across the groups A and B
+/// have the energy -665 kJ/mol and those within a group +166 kJ/mol (at 1000 K about -80 RT and +20 RT).
+constexpr std::string_view orderedLiquid = "tests/data/files/ab-pairs-qmix.dat";
+
+std::vector<double> normalised(std::vector<double> n) {
+  double N = 0;
+  for (const double v : n) N += v;
+  for (double& v : n) v /= N;
+  return n;
+}
+
+TEST(PairModels, ABasisOfUnlikePairsGivesPotentialsFromWhichThePairsReachTheirEquilibrium) {
+  // Starting from the like pairs, the solve takes unlike pairs into its basis; the potentials of a basis
+  // come from its own pairs, ln y = sum_q c_q u_q - E, a row for each basis pair (not a column: the
+  // species of an unlike pair are two). From the potentials of the transposed system the amounts do not
+  // reach their equilibrium in the passes there are.
+  const std::vector<double> x = normalised({0.1, 0.1, 0.5, 0.5, 0.002, 0.02, 2, 0.05});
+  const int p = phaseAt(orderedLiquid, "LIQUID", 1000, x);
+  ASSERT_GT(p, 0);
+  SOLNEVAL(p, SolutionMode::withPairs);
+  expectPairEquilibrium(p, x);
+}
+
+TEST(PairModels, AfterItsLastExchangeTheBasisGivesTheStartingAmounts) {
+  // Here the basis search ends on its limit of 15 exchanges; the amounts start from the basis it ended
+  // with, not from those of the evaluation before, which was at another composition.
+  const std::vector<double> x = normalised({5, 1, 0.001, 1, 2, 1, 0.05, 0.5});
+  const int p = phaseAt(orderedLiquid, "LIQUID", 1000, std::vector<double>(8, 0.125));
+  ASSERT_GT(p, 0);
+  SOLNEVAL(p, SolutionMode::withPairs);
+  for (std::size_t k = 0; k < x.size(); ++k) XFRAC[PHRANGE[p].first + static_cast<int>(k)] = x[k];
+  SOLNEVAL(p, SolutionMode::withPairs);
+  expectPairEquilibrium(p, x);
 }
 
 // ---- QUAS in the engine's modes
