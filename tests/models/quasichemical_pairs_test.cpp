@@ -150,7 +150,165 @@ TEST(PairModels, AfterItsLastExchangeTheBasisGivesTheStartingAmounts) {
   expectPairEquilibrium(p, x);
 }
 
+// ---- QSOL
+
+TEST(PairModels, QsolCombinesItsFamiliesOnBothSidesOfTheSwitchOfItsSecondSublattice) {
+  // CaO, a cation alone (s = 1), and SiO2 with its attached Ca2SiO4 (s = 2 and 3), with the data a_c and
+  // the weights w_s that the reader gives them. With the sums T(s) = sum a_c x_c by s, the family shares
+  // its amount by phi(s) = w_s T(s) / sum w T. The cations CaO and SiO2 form pairs on X = z x, a binary of
+  // the constant energy V of its term, which gives each p_c = z_c ln(x_cc / Y_c^2), and g_c =
+  // ln(x_c / (T(1) + x_SiO2)) + p_c. SiO2 at r = T(2) / a_SiO2 with CaO gives ACC = (ln(r / (r + T(1))) +
+  // p_SiO2) omega, omega = 1 / a_SiO2 for the one family; the attached group has E = -ACC + omega V1, V1
+  // the value of its term of order 1. With Delta = T(2) - 2 T(1):
+  //   Delta < 0:  Y = T(2)^2 / (2 T(1))^2, t = T(3) / (T(3) + T(1)), Q = T(2) + T(1),
+  //               L0 = ln(Q / (Q + 3 T(3))) + Delta T(3) / (T(2) Q);
+  //   Delta >= 0: Y = 1, t = T(3) / (T(2) + T(3) - T(1)).
+  // Then with t1 = 1 - t, over RT:
+  //   mu_CaO = G_CaO + g_CaO - a_CaO ln t1,
+  //   mu_SiO2 = G_SiO2 + g_SiO2 + a_SiO2 (L0 below, ln t1 above),
+  //   mu_Ca2SiO4 = G_Ca2SiO4 + g_SiO2 + a_Ca2SiO4 ln(t / Y) + a_SiO2 E.
+  constexpr double T = 2000;
+  for (const auto& [x, below] :
+       {std::pair{std::vector{0.5, 0.4, 0.1}, true}, std::pair{std::vector{0.7, 0.05, 0.25}, false}}) {
+    SCOPED_TRACE(below ? "below" : "above");
+    const int p = phaseAt("tests/data/files/cao-sio2-qsol.dat", "LIQUID", T, x);
+    ASSERT_GT(p, 0);
+    const int si = PHRANGE[p].first;
+    const int ca = si + 1;
+    const int attached = si + 2;
+    // a of the attached constituent is z / z_anion, that of its cation -z / 2, and w_3 = -z_anion.
+    const double a1 = QSFACTOR[ca];
+    const double a2 = QSFACTOR[si];
+    const double a3 = QSFACTOR[attached];
+    ASSERT_EQ(a1, 1.0);
+    ASSERT_EQ(a2, 0.34436);
+    ASSERT_EQ(a3, 0.34436);
+    const double w2 = QSCHG[p][2];
+    const double w3 = QSCHG[p][3];
+    ASSERT_EQ(w2, 2.0);
+    ASSERT_EQ(w3, 2.0);
+    const double zSi = SPWEIGHT[si];
+    const double zCa = SPWEIGHT[ca];
+    const double V = XSVAL[p][1];
+    const double V1 = XSVAL[p][1 + XSTERMS[p][1].XSCOUNT];
+    ASSERT_EQ(XSTERMS[p][1 + XSTERMS[p][1].XSCOUNT].order(), 1);
+
+    const double T1 = a1 * x[1];
+    const double T2 = a2 * x[0];
+    const double T3 = a3 * x[2];
+    const double shares = w2 * T2 + w3 * T3;
+    const double xSi = w2 * T2 / shares * (x[0] + x[2]);
+    const double xAttached = w3 * T3 / shares * (x[0] + x[2]);
+    // p_SiO2 and p_CaO of the pairs of the two cations at an amount of SiO2.
+    const auto pairTerms = [&](double siAmount) {
+      const double Ysi = zSi * siAmount / (zSi * siAmount + zCa * x[1]);
+      const double Yca = 1 - Ysi;
+      const double x12 = unlikePairs(Ysi, Yca, V);
+      return std::pair{zSi * std::log((Ysi - x12 / 2) / (Ysi * Ysi)),
+                       zCa * std::log((Yca - x12 / 2) / (Yca * Yca))};
+    };
+    const auto [pSi, pCa] = pairTerms(xSi);
+    const double X = T1 + xSi;
+    const double gSi = std::log(xSi / X) + pSi;
+    const double gCa = std::log(x[1] / X) + pCa;
+    const double omega = 1 / a2;
+    const double r = T2 / a2;
+    const double ACC = (std::log(r / (r + T1)) + pairTerms(r).first) * omega;
+    const double E = -ACC + omega * V1;
+    const double delta = T2 - 2 * T1;
+    ASSERT_EQ(delta < 0, below);
+    double Y = 1;
+    double t = 0;
+    double L0 = 0;
+    if (below) {
+      Y = T2 * T2 / (4 * T1 * T1);
+      t = T3 / (T3 + T1);
+      const double Q = T2 + T1;
+      L0 = std::log(Q / (Q + 3 * T3)) + delta * T3 / (T2 * Q);
+    } else {
+      t = T3 / (T2 + T3 - T1);
+    }
+    const double t1 = 1 - t;
+
+    SOLNEVAL(p, SolutionMode::withPairs);
+    EXPECT_NEAR(XFRAC[si], xSi, 1e-15);
+    EXPECT_NEAR(XFRAC[attached], xAttached, 1e-15);
+    EXPECT_NEAR(MURT[ca], GRT[ca] + gCa - a1 * std::log(t1), 1e-10);
+    EXPECT_NEAR(MURT[si], GRT[si] + gSi + a2 * (below ? L0 : std::log(t1)), 1e-10);
+    EXPECT_NEAR(MURT[attached], GRT[attached] + gSi + a3 * std::log(t / Y) + a2 * E, 1e-10);
+  }
+}
+
 // ---- QUAS in the engine's modes
+
+TEST(PairModels, TheFractionBoundOfQuasCountsItsSpeciesByThePairsThatHoldThem) {
+  // The bound takes the species' amounts x'_a = (x_aa + sum_b x_ab / 2) / z_a over s = sum_a x'_a. Beyond
+  // an upper bound L it adds W ((e + l) u + 1) with u = sum_(i != j) x'_i / (1 - L), l = ln u, e = l - u,
+  // below a lower bound |L| the same with u = x'_j / |L|. With E_a = (G_b - sum_i x'_i dG_b/dx'_i +
+  // dG_b/dx'_a) / z_a for a species, (E_a + E_b) / 2 for the pair ab, each potential takes E / s.
+  constexpr double T = 1400;
+  const std::vector<double> x{0.3, 0.1, 0.1, 0.2, 0.2, 0.1};  // Cu, Ag, Au, Cu-Ag, Cu-Au, Ag-Au
+  const int p = phaseAt("tests/data/files/cu-ag-au-quas.dat", "LIQUID", T, x);
+  ASSERT_GT(p, 0);
+  const PhaseRange& range = PHRANGE[p];
+  ASSERT_EQ(range.all().size(), 6);
+  SOLNEVAL(p, SolutionMode::withPairs);
+  std::vector<double> unbounded;
+  for (const int J : range.all()) unbounded.push_back(MURT[J]);
+
+  const int cu = range.first;
+  const int au = cu + 2;
+  NLVAL[cu] = {.bound = 0.4, .energy = 5000};
+  NLVAL[au] = {.bound = -0.3, .energy = 8000};
+  NLFLAG[p] = true;
+  ASSERT_TRUE(STDGIBBS(3, 1, NSPEC));
+  for (const int J : range.all()) XFRAC[J] = x[static_cast<std::size_t>(J - cu)];
+  SOLNEVAL(p, SolutionMode::withPairs);
+
+  const double pairs[3][3] = {{x[0], x[3], x[4]}, {x[3], x[1], x[5]}, {x[4], x[5], x[2]}};
+  std::vector<double> xb(3);
+  double s = 0;
+  for (std::size_t a = 0; a < 3; ++a) {
+    xb[a] = pairs[a][a];
+    for (std::size_t b = 0; b < 3; ++b) xb[a] += b == a ? 0 : pairs[a][b] / 2;
+    xb[a] /= SPWEIGHT[cu + static_cast<int>(a)];
+    s += xb[a];
+  }
+  for (double& v : xb) v /= s;
+  ASSERT_GT(xb[0], 0.4);
+  ASSERT_LT(xb[2], 0.3);
+  std::vector<double> D(3, 0.0);
+  double Gb = 0;
+  {
+    const double W = 5000 / (R * T);
+    const double f = 1 / (1 - 0.4);
+    const double u = f * (xb[1] + xb[2]);
+    const double l = std::log(u);
+    D[1] += 2 * f * W * (l - u + 1);
+    D[2] += 2 * f * W * (l - u + 1);
+    Gb += ((2 * l - u) * u + 1) * W;
+  }
+  {
+    const double W = 8000 / (R * T);
+    const double f = 1 / 0.3;
+    const double u = f * xb[2];
+    const double l = std::log(u);
+    D[2] += 2 * f * W * (l - u + 1);
+    Gb += ((2 * l - u) * u + 1) * W;
+  }
+  double q = Gb;
+  for (std::size_t i = 0; i < 3; ++i) q -= D[i] * xb[i];
+  std::vector<double> E(6);
+  for (std::size_t a = 0; a < 3; ++a) E[a] = (q + D[a]) / SPWEIGHT[cu + static_cast<int>(a)];
+  E[3] = (E[0] + E[1]) / 2;
+  E[4] = (E[0] + E[2]) / 2;
+  E[5] = (E[1] + E[2]) / 2;
+  for (const int J : range.all()) {
+    SCOPED_TRACE(J - cu);
+    const auto j = static_cast<std::size_t>(J - cu);
+    EXPECT_NEAR(MURT[J] - unbounded[j], E[j] / s, 1e-10);
+  }
+}
 
 TEST(PairModels, AnUnlikePairKeepsTheEnergySlopesOfASpeciesWithoutLikePairs) {
   // The unlike pair ab takes the mean of the potentials of aa and bb, the slopes of the pair energies
