@@ -543,8 +543,5 @@ TEST(SolutionModels, TheFractionBoundOfAnIonicLiquidCountsItsVacancyMembersByThe
   }
 }
 
-// FRACBND on QUAS converts the pair fractions into amounts of the constituents; that conversion comes with
-// the pair model, so its case waits for it.
-
 }  // namespace
 }  // namespace phasica::test

@@ -168,6 +168,28 @@ TEST(PairPhases, PairFractionsSumToOneAndObeyThePairExchangeReaction) {
   EXPECT_EQ(bond(phaseIndex("LIQUID"), 3, 1), 0);
 }
 
+TEST(PairPhases, ThePairsOfAPhaseOfOneSpeciesAreItsLikePairs) {
+  // The QSOL liquid with CaO, then with SiO2 alone: its pairs are then all SiO2-SiO2, whatever the
+  // calculation before found.
+  loadSystem("tests/data/files/cao-sio2-qsol.dat");
+  require(QXTQCIO, "ERROR", int32_t{0});
+  setc("T", 0, 0, 2300);
+  const int32_t none = 0;
+  const double values[2] = {0, 0};
+  const double* in = values;
+  const int32_t liquid = phaseIndex("LIQUID");
+  for (const auto& amounts : {std::vector{0.5, 0.5, 1.5}, std::vector{0.0, 1.0, 2.0}}) {
+    for (std::size_t c = 0; c < amounts.size(); ++c) setc("IA", 0, static_cast<int32_t>(c + 1), amounts[c]);
+    require(QXTQCE, " ", none, none, in);
+  }
+  ASSERT_NEAR(getr("A", liquid, 0), 1, 1e-12);
+  const int32_t silica = constituentIndex(liquid, "SiO2");
+  const int32_t lime = constituentIndex(liquid, "CaO");
+  EXPECT_EQ(bond(liquid, silica, silica), 1);
+  EXPECT_EQ(bond(liquid, silica, lime), 0);
+  EXPECT_EQ(bond(liquid, lime, lime), 0);
+}
+
 TEST(PairPhases, TQBONDReadsItsIndicesAndRefusesThoseOfNoPair) {
   loadSystem("tests/data/files/na-k-cl-quas.dat");
   require(QXTQCIO, "ERROR", int32_t{0});

@@ -422,16 +422,21 @@ void QPAIRTRM(int p, int m, int offset) {
 void QPAIRSOL(int p, SolutionMode mode, PairTable table) {
   PairWork& w = W();
   const int n = w.NQP;
-  if (n < 1) return;
-  normalise(upTo(n), w.X);
-  setUpPairs(n);
-  addTerms(p);
-  chooseBasis();
-  const Array<double, maxPairSpecies + 1> potentials = w.QPU;
-  static_cast<void>(estimateAmounts(potentials));
-  toBasisCoordinates();
-  iterateAmounts();
-  speciesPotentials();
+  if (n > 1) {
+    normalise(upTo(n), w.X);
+    setUpPairs(n);
+    addTerms(p);
+    chooseBasis();
+    const Array<double, maxPairSpecies + 1> potentials = w.QPU;
+    static_cast<void>(estimateAmounts(potentials));
+    toBasisCoordinates();
+    iterateAmounts();
+    speciesPotentials();
+  } else if (n == 1) {
+    // A lone species forms its like pairs only, and its potential has no pair term. Its table says so, in
+    // place of the pairs of an earlier composition.
+    w.QPY[PairNumbering{1}.like(1)] = 0.5;
+  }
   if (mode >= SolutionMode::withPairs && table == PairTable::stored) storePairTable(p);
 }
 

@@ -79,7 +79,8 @@ void forEachPairTerm(int phase, Visit visit) {
 enum class PairTable { stored, notStored };
 
 /// QPAIRSOL: the pair distribution of the species QPAIRADD gathered, and MURT of their constituents:
-/// z times the species' potential over RT without its ideal term ln x.
+/// z times the species' potential over RT without its ideal term ln x. With fewer than two species it
+/// only keeps their pairs: a lone species' like pair, or none.
 void QPAIRSOL(int phase, SolutionMode mode, PairTable table);
 
 }  // namespace phasica

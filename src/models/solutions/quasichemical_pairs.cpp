@@ -86,9 +86,10 @@ void pairsAsConstituents(int p) {
     if (++k > pairs) break;
     if (XFRAC[c] > 0) XSDX[c] = std::log(XFRAC[c]) + w.QPE[k];
   }
+  // Every species takes the slopes of the pair energies, present or not: each unlike pair takes half of
+  // those of its two species, one of which may have no like pairs.
   for (const int q : upTo(n)) {
     const int c = w.QPMEM[q];
-    if (!(XFRAC[c] > 0)) continue;
     int d = n;
     forEachPairConstituent(p, [&](int pair, int, int) { MURT[c] += XFRAC[pair] * w.QPDE[++d][q]; });
   }
@@ -292,7 +293,7 @@ void speciesForm(int p, SolutionMode mode) {
       if (becomesSpecies(c, x[c])) QPAIRADD(c, x[c]);
     }
   }
-  if (QPWORK.NQP > 1) QPAIRSOL(p, mode, PairTable::stored);
+  QPAIRSOL(p, mode, PairTable::stored);
   if (!qsol || families.T[2] == 0 || families.attached == 0) {
     for (const int c : ordinary) {
       if (x[c] > 0) MURT[c] += std::log(x[c]);
