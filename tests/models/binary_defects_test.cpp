@@ -168,6 +168,23 @@ TEST_F(DefectCompound, WithoutRoomForTheMinorityTheMajorityAloneSetsThePotential
   }
 }
 
+TEST_F(DefectCompound, WithADefectScaleOf0TheDefectsStayThoseOfTheCompound) {
+  // s = 0 holds D at 0: (f/s) G_D takes its limit H (x_Ni - r) with H = f (L_b - L_a)/2, so that at every
+  // composition mu_Al = G_AlNi - r H and mu_Ni = G_AlNi + (1 - r) H, the values that a tiny scale gives.
+  const double H = (Lb - La) / 2;
+  for (const double scale : {0.0, 1e-9}) {
+    for (const double x : {0.3, 0.6}) {
+      SCOPED_TRACE(testing::Message() << "scale " << scale << ", x_Ni " << x);
+      BDEFHDR[p].scale = scale;
+      setNickel(x);
+      SOLNEVAL(p, SolutionMode::withPairs);
+      const double tolerance = scale == 0 ? 1e-12 : 1e-4;
+      EXPECT_NEAR(MURT[Al], GRT[AlNi] - 0.5 * H, tolerance);
+      EXPECT_NEAR(MURT[Ni], GRT[AlNi] + 0.5 * H, tolerance);
+    }
+  }
+}
+
 TEST_F(DefectCompound, AnAbsentEndPointOrAnExcessThatFillsAKindMakesThePhaseUnusable) {
   const struct {
     double scale;

@@ -150,10 +150,13 @@ void BDEFMOD(int p) {
     B = D != 0 ? std::log(std::abs(1 / D + 1)) - La : (Lb - La) / 2;
   }
 
-  // A defect scale of 0 leaves D at 0, where G_D is 0.
-  const double perScale = header.scale != 0 ? header.siteFactor / header.scale : 0.0;
+  // The defect energy per mole, (f/s) G_D. A defect scale of 0 holds D at 0 whatever the composition;
+  // there (f/s) G_D takes its limit for s -> 0, H (x2 - r), the slope of G_D at D = 0 times the departure
+  // from the compound, so that the potentials remain the slopes of one energy.
   const double H = header.siteFactor * (B - A) / 2;
-  const double Gm = G * perScale + GRT[compound] - x2 * H;
+  const double defects =
+      header.scale != 0 ? G * header.siteFactor / header.scale : H * (x2 - header.idealFraction);
+  const double Gm = defects + GRT[compound] - x2 * H;
   MURT[first] = Gm - std::log(x1) - GRT[first];
   MURT[second] = Gm + H - std::log(x2) - GRT[second];
 }
