@@ -342,17 +342,21 @@ TEST_F(Basis, TheNegligibleAmountFollowsTheSmallestAmountsOfTheAssemblage) {
   }
 }
 
-// ni-al.dat: BCC_B2 (BDEF) of Al and Ni, alone in the assemblage, starts at its ideal composition,
-// n_Ni / n_Al = r / (1 - r) with r the ideal fraction of Ni in its header (0.5 in the file). Where
-// r = 1 there is no such ratio, and the amounts stay as they were.
-TEST(BasisStart, ADefectCompoundStartsAtItsIdealComposition) {
+// ni-al.dat: BCC_B2 (BDEF) of Al and Ni, alone in the assemblage, starts a calculation at its ideal
+// composition, n_Ni / n_Al = r / (1 - r) with r the ideal fraction of Ni in its header (0.5 in the
+// file). Where r = 1 there is no such ratio, and the amounts stay as they were. In a running search it
+// keeps the amounts that the search gave it: moved back to r, the B2 of 700 K and x(Al) 0.1, which
+// the search had found far from r, held amounts that the balance could not keep, and the passes drove
+// it out (error 701).
+TEST(BasisStart, ADefectCompoundStartsAtItsIdealCompositionAndKeepsItsOwnInASearch) {
   struct Case {
     double r;  // 0: as read
+    bool search;
     double Ni;
   };
-  const Case cases[] = {{0, 0.3}, {0.2, 0.075}, {1, 0.7}};
+  const Case cases[] = {{0, false, 0.3}, {0.2, false, 0.075}, {1, false, 0.7}, {0, true, 0.7}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.r);
+    SCOPED_TRACE(testing::Message() << c.r << (c.search ? " in a search" : ""));
     prepareEngine("tests/data/files/ni-al.dat", 1000, 1);
     clear(INCOND, CECTRL.target, FINEAMT, GMRESTART, BASISC, BASAMT);
     const int B2 = phaseNamed("BCC_B2");
@@ -369,13 +373,14 @@ TEST(BasisStart, ADefectCompoundStartsAtItsIdealComposition) {
     BAMTMIN = 0.3, BAMTMAX = 0.7;
     SPAMAX.fill(1e75);
 
-    ASSERT_TRUE(BASRED(false));
+    ASSERT_TRUE(BASRED(c.search));
 
+    EXPECT_EQ(SPAMT[Al], 0.3);
+    EXPECT_DOUBLE_EQ(SPAMT[Ni], c.Ni);
+    if (c.search) continue;
     // The defect, the phase's third constituent, starts at the negligible amount: 1e-7 of 0.3 mol,
     // the smaller amount that carries a row.
     EXPECT_DOUBLE_EQ(AMINTH, 3e-8);
-    EXPECT_EQ(SPAMT[Al], 0.3);
-    EXPECT_DOUBLE_EQ(SPAMT[Ni], c.Ni);
     EXPECT_DOUBLE_EQ(SPAMT[Ni + 1], 3e-8);
     EXPECT_DOUBLE_EQ(PHAMT[B2], 0.3 + c.Ni + 3e-8);
     EXPECT_DOUBLE_EQ(XFRAC[Ni], c.Ni / PHAMT[B2]);

@@ -388,9 +388,13 @@ void setStartAmounts(bool amountsOfSearch) {
       SPREVIV[j] = 0;
       SPAMT[j] = enteredOnCarriedRows(j) ? boundedAmount(j, amountsOfSearch) : 0;
     }
-    // The defect compound starts at its ideal composition: n2 / n1 = r / (1 - r).
+    // The defect compound starts a calculation at its ideal composition: n2 / n1 = r / (1 - r). In a
+    // running search it keeps the composition that the passes or its stability test gave it: a phase
+    // that enters far from r (its defects can take it there) and is moved back to r holds amounts that
+    // the balance cannot keep, and the passes drive it out again.
     const double r = BDEFHDR[p].idealFraction;
-    if (PHEXCESS[p] == ExcessModel::binaryDefect && range.all().size() >= 2 && r >= 0 && r < 1) {
+    if (!amountsOfSearch && PHEXCESS[p] == ExcessModel::binaryDefect && range.all().size() >= 2 && r >= 0 &&
+        r < 1) {
       SPAMT[range.first + 1] = SPAMT[range.first] * r / (1 - r);
     }
     PHUPDT(p);
