@@ -45,14 +45,16 @@ struct Case {
 // B2 on both sides of its ideal composition: with Al3Ni on the Al-rich side, with the liquid on the
 // Ni-rich side; the steel liquid saturated with graphite. Its defects take the B2 of ni-al.dat far from
 // its ideal composition, to x(Al) 0.06 with the liquid at 700 K and to 0.0006 at 1300 K, and to 0.998
-// with Al3Ni at 700 K (by the splits below); these ended in error 701 while the B2, entering, was moved
-// back to its ideal composition.
+// with Al3Ni at 700 K (by the splits below). These ended in error 701 while the B2 was moved back to
+// its ideal composition when it entered, or when the passes had converged and the basis was set up
+// once more (x(Al) 0.8).
 const Case kCases[] = {
     {niAl, 1000, {0.7, 0.3}, {"BCC_B2", "Al3Ni"}},
     {niAl, 1000, {0.4, 0.6}, {"LIQUID", "BCC_B2"}},
     {niAl, 700, {0.1, 0.9}, {"LIQUID", "BCC_B2"}},
     {niAl, 700, {0.4, 0.6}, {"LIQUID", "BCC_B2"}},
     {niAl, 700, {0.9, 0.1}, {"BCC_B2", "Al3Ni"}},
+    {niAl, 700, {0.8, 0.2}, {"BCC_B2", "Al3Ni"}},
     {niAl, 1000, {0.1, 0.9}, {"LIQUID", "BCC_B2"}},
     {niAl, 1300, {0.1, 0.9}, {"LIQUID", "BCC_B2"}},
     // The refinement ends when every relative residual is below 1e-8 and takes its last full step; in the
