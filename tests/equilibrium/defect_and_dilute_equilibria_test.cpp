@@ -61,6 +61,9 @@ const Case kCases[] = {
     // B2 at x(Al) 0.502 the potentials bend about 130 times as fast as the ideal terms that the step is
     // made for, and the step leaves those of its two phases 1.2e-6 apart.
     {niAl, 1300, {0.6, 0.4}, {"LIQUID", "BCC_B2"}, false, 1e-6},
+    // The liquid alone, between its two fields with the B2: the B2 that the liquid had entered beside
+    // was divided at every second pass, taken for the entering phase, and TQCE ended in 702.
+    {niAl, 1000, {0.225, 0.775}, {"LIQUID"}},
     {"tests/data/files/fe-c-o-wagner.dat", 1873, {1, 0.3, 0.001}, {"LIQUID", "C(graphite)"}},
 };
 

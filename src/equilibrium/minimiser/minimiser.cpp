@@ -149,6 +149,7 @@ Stage admitPhase(Search& search, const Pass& pass) {
   }
   T /= columns;
 
+  search.enteringMixture = isMixture(P) ? P : 0;
   if (!isMixture(P)) {
     const int c = compoundOfBit(P);
     SPAMT[c] = std::min(T, SPAMAX[c]);

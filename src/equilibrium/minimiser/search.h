@@ -56,6 +56,9 @@ struct Search {
   int32_t LASTDROP = 0;           ///< the first code word left when a mixture last vanished
 
   // What a stage hands to the next.
+  /// The mixture that has just entered, until the first step of the passes after it: STPIDX names it
+  /// until then, and from then on the constituent whose correction the step tracks.
+  int enteringMixture = 0;
   int leavingPhase = 0;     ///< the mixture that must leave; 0: a compound must
   int leavingCompound = 0;  ///< the compound, as a constituent, that must leave
   int vanishedPhase = 0;    ///< the mixture that has lost its amount
