@@ -59,7 +59,7 @@ const Case kCases[] = {
     {niAl, 1300, {0.1, 0.9}, {"LIQUID", "BCC_B2"}},
     // The refinement ends when every relative residual is below 1e-8 and takes its last full step; in the
     // B2 at x(Al) 0.502 the potentials bend about 130 times as fast as the ideal terms that the step is
-    // made for, and the step leaves those of its two phases 1.2e-6 apart.
+    // made for, so that the step can leave those of the two phases up to 1.3e-6 apart (here 4e-7).
     {niAl, 1300, {0.6, 0.4}, {"LIQUID", "BCC_B2"}, false, 1e-6},
     // The liquid alone, between its two fields with the B2: the B2 that the liquid had entered beside
     // was divided at every second pass, taken for the entering phase, and TQCE ended in 702.
