@@ -32,6 +32,10 @@ constexpr double dependentRowTolerance = 1e-4;
 constexpr double cancellation = 1e13;
 /// A trial fraction is exp(D) but at most exp(-2): a start well inside the composition range.
 constexpr double largestTrialLog = -2;
+/// A minimum closes each amount row to this share of what the row holds.
+constexpr double balanceTolerance = 1e-5;
+/// A phase without an amount that could form with a larger driving force, over RT, was left out.
+constexpr double formingTolerance = 1e-6;
 
 bool takesPart(int name) { return SPWST[name] != WorkingStatus::excluded; }
 
@@ -91,6 +95,34 @@ void offerTrialAmounts(int p, double mean) {
 
 int firstMarked(const Preparation& run, bool present) {
   return firstOf(mixturePhases(), [&](int p) { return run.gapMark[p] == 1 && (!present || PHAMT[p] > 0); });
+}
+
+/// Whether the amounts hold what each amount row has: to balanceTolerance of the larger of the row's
+/// amount and the sum of the magnitudes that its constituents carry, so that a row whose terms cancel
+/// is measured by its terms.
+bool closesBalance() {
+  return allOf(amountRows(), [](int k) {
+    double held = 0;
+    double carried = 0;
+    for (const int j : constituents()) {
+      held += STOICH[j][k] * SPAMT[j];
+      carried += std::abs(STOICH[j][k] * SPAMT[j]);
+    }
+    return std::abs(held - BAMT[k]) <= balanceTolerance * std::max(carried, std::abs(BAMT[k]));
+  });
+}
+
+/// Whether an entered phase without an amount could still form at the potentials of the minimum: a
+/// compound with a positive driving force, or a mixture whose last stability test found it
+/// supersaturated.
+bool leavesOutAFormingPhase() {
+  const bool compound = anyOf(compounds(), [](int c) {
+    return SPWST[c] == WorkingStatus::entered && SPAMT[c] <= 0 && DRIVFRC(true, c) > formingTolerance;
+  });
+  return compound || anyOf(mixturePhases(), [](int p) {
+           return PHWST[p] == WorkingStatus::entered && PHAMT[p] <= 0 && PHSSUM[p] > 0 &&
+                  std::log(PHSSUM[p]) > formingTolerance;
+         });
 }
 
 }  // namespace
@@ -193,6 +225,11 @@ Stage minimise(Preparation& run) {
 }
 
 Stage afterMinimisation(Preparation& run) {
+  // The minimiser ends its refinement after a fixed number of checks, settled or not: what it leaves
+  // is a result only when it is a minimum, in balance and with nothing left to form.
+  if (!failed(ENGSTAT) && (!closesBalance() || leavesOutAFormingPhase())) {
+    ENGSTAT = EngineStatus::allAssemblagesTried;
+  }
   if (!failed(ENGSTAT)) {
     const int formed = run.boundaryMode ? firstMarked(run, true) : 0;
     if (formed != 0) {

@@ -105,7 +105,7 @@ TEST_F(Basis, AComponentThatTheAssemblageLacksMovesLastAndDemotesItsConstituents
   PHAMT[LIQ] = 1;
   setRowAmounts({0, 0.3, 0.7});
 
-  ASSERT_TRUE(BASRED(false));
+  ASSERT_TRUE(BASRED(BasisAmounts::freshStart));
 
   // The rows are now B, A, C.
   EXPECT_THAT(amounts(), ElementsAre(0.7, 0.3, 0.0));
@@ -148,7 +148,7 @@ TEST_F(Basis, AZeroRowThatOnlyOnePhaseTouchesCostsAPhase) {
     PHAMT[LIQ] = 1;
     setRowAmounts({0, 1, 0});
 
-    ASSERT_TRUE(BASRED(false));
+    ASSERT_TRUE(BASRED(BasisAmounts::freshStart));
 
     EXPECT_THAT(amounts(), ElementsAre(0, 1, 0));  // the rows are now B, A, C
     EXPECT_EQ(ASMWORK.ASMRANK, 2);
@@ -162,7 +162,7 @@ TEST_F(Basis, AnAmountWithNoMemberOfTheRightSignCannotBeSetUp) {
   SPAMT[liqA] = 0.3, SPAMT[liqB] = 0.7;
   PHAMT[LIQ] = 1;
   setRowAmounts({0.1, 0.3, 0.7});  // C has an amount; nothing of LIQ holds it
-  EXPECT_FALSE(BASRED(false));
+  EXPECT_FALSE(BASRED(BasisAmounts::freshStart));
 }
 
 // The compounds P = AC and Q = BC: a composition with C = A + B lies on their line, and row C is then
@@ -173,7 +173,7 @@ TEST_F(Basis, AmountsThatCancelInTheBasisChangeAreExactlyZero) {
   SPAMT[P] = 0.1, SPAMT[Q] = 0.7;
   setRowAmounts({0.8, 0.1, 0.7});
 
-  ASSERT_TRUE(BASRED(false));
+  ASSERT_TRUE(BASRED(BasisAmounts::freshStart));
 
   EXPECT_EQ(ASMWORK.ASMRANK, 2);
   EXPECT_EQ(BAMT[3], 0.0);
@@ -196,7 +196,7 @@ TEST_F(Basis, AFailedBasisChangeLeavesStoichiometryAndAmountsAsBefore) {
   PerName<Formula> expected = STOICH;
   for (const int j : allNames()) std::swap(expected[j][1], expected[j][3]);
 
-  EXPECT_FALSE(BASRED(false));
+  EXPECT_FALSE(BASRED(BasisAmounts::freshStart));
 
   EXPECT_EQ(ASMWORK.ASMRANK, 0);
   EXPECT_THAT(amounts(), ElementsAre(0.7, 0.1, 0.9));
@@ -342,17 +342,26 @@ TEST_F(Basis, TheNegligibleAmountFollowsTheSmallestAmountsOfTheAssemblage) {
   }
 }
 
-// ni-al.dat: BCC_B2 (BDEF) of Al and Ni, alone in the assemblage, starts at its ideal composition,
-// n_Ni / n_Al = r / (1 - r) with r the ideal fraction of Ni in its header (0.5 in the file). Where
-// r = 1 there is no such ratio, and the amounts stay as they were.
-TEST(BasisStart, ADefectCompoundStartsAtItsIdealComposition) {
+// ni-al.dat: BCC_B2 (BDEF) of Al and Ni, alone in the assemblage, starts a calculation at its ideal
+// composition, n_Ni / n_Al = r / (1 - r) with r the ideal fraction of Ni in its header (0.5 in the
+// file). Where r = 1 there is no such ratio, and the amounts stay as they were. Later bases keep the
+// amounts that the search gave it, also those set up afresh once the passes have converged: moved back
+// to r, the B2 that the search had found at x(Al) 0.06 (700 K, with the liquid) or 0.998 (with Al3Ni)
+// held amounts that the balance could not keep, and the passes drove it out (error 701).
+TEST(BasisStart, ADefectCompoundStartsACalculationAtItsIdealCompositionAndThenKeepsItsOwn) {
   struct Case {
     double r;  // 0: as read
+    BasisAmounts amounts;
     double Ni;
   };
-  const Case cases[] = {{0, 0.3}, {0.2, 0.075}, {1, 0.7}};
+  const Case cases[] = {{0, BasisAmounts::calculationStart, 0.3},
+                        {0.2, BasisAmounts::calculationStart, 0.075},
+                        {1, BasisAmounts::calculationStart, 0.7},
+                        {0, BasisAmounts::freshStart, 0.7},
+                        {0, BasisAmounts::runningSearch, 0.7}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.r);
+    const bool start = c.amounts != BasisAmounts::runningSearch;
+    SCOPED_TRACE(testing::Message() << c.r << ", amounts " << static_cast<int>(c.amounts));
     prepareEngine("tests/data/files/ni-al.dat", 1000, 1);
     clear(INCOND, CECTRL.target, FINEAMT, GMRESTART, BASISC, BASAMT);
     const int B2 = phaseNamed("BCC_B2");
@@ -369,13 +378,14 @@ TEST(BasisStart, ADefectCompoundStartsAtItsIdealComposition) {
     BAMTMIN = 0.3, BAMTMAX = 0.7;
     SPAMAX.fill(1e75);
 
-    ASSERT_TRUE(BASRED(false));
+    ASSERT_TRUE(BASRED(c.amounts));
 
+    EXPECT_EQ(SPAMT[Al], 0.3);
+    EXPECT_DOUBLE_EQ(SPAMT[Ni], c.Ni);
+    if (!start) continue;
     // The defect, the phase's third constituent, starts at the negligible amount: 1e-7 of 0.3 mol,
     // the smaller amount that carries a row.
     EXPECT_DOUBLE_EQ(AMINTH, 3e-8);
-    EXPECT_EQ(SPAMT[Al], 0.3);
-    EXPECT_DOUBLE_EQ(SPAMT[Ni], c.Ni);
     EXPECT_DOUBLE_EQ(SPAMT[Ni + 1], 3e-8);
     EXPECT_DOUBLE_EQ(PHAMT[B2], 0.3 + c.Ni + 3e-8);
     EXPECT_DOUBLE_EQ(XFRAC[Ni], c.Ni / PHAMT[B2]);

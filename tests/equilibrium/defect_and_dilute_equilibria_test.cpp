@@ -2,7 +2,9 @@
 // a second phase through the exported routines: the calculation closes the balance of every component,
 // no absent phase could form, the listing names both phases, and the potentials of the constituents
 // present, evaluated anew at the amounts that the results give, are those of one set of component
-// potentials (the least-squares fit of mu_j = sum_c a_jc pi_c leaves nothing over).
+// potentials (the least-squares fit of mu_j = sum_c a_jc pi_c leaves nothing over). For the Al-Ni
+// systems the Gibbs energy found is also that of the least of all the splits of a fine grid of
+// compositions over the phases, found by brute force; a calculation that cannot reach it must fail.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "models/solution_phase.h"
 #include "models/standard_state.h"
 #include "records/model_state.h"
+#include "records/solution_data.h"
 #include "records/system.h"
 #include "support/host.h"
 #include "support/model_conditions.h"
@@ -25,18 +28,42 @@ namespace {
 constexpr int32_t none = 0;
 constexpr int32_t listChannel = 20;
 
+constexpr std::string_view niAl = "tests/data/files/ni-al.dat";
+constexpr std::string_view niAlStiff = "tests/data/files/ni-al-stiff.dat";
+
 struct Case {
   std::string_view file;
   double T;                     ///< K
   std::vector<double> amounts;  ///< mol of each system component
   std::vector<std::string_view> coexisting;
+  /// The passes may fail to reach this equilibrium: then the calculation must end in an error 7xx.
+  bool mayFail = false;
+  /// How far, over RT, the potentials may lie from one set of component potentials.
+  double misfit = 1e-7;
 };
 
 // B2 on both sides of its ideal composition: with Al3Ni on the Al-rich side, with the liquid on the
-// Ni-rich side; the steel liquid saturated with graphite.
+// Ni-rich side; the steel liquid saturated with graphite. Its defects take the B2 of ni-al.dat far from
+// its ideal composition, to x(Al) 0.06 with the liquid at 700 K and to 0.0006 at 1300 K, and to 0.998
+// with Al3Ni at 700 K (by the splits below). These ended in error 701 while the B2 was moved back to
+// its ideal composition when it entered, or when the passes had converged and the basis was set up
+// once more (x(Al) 0.8).
 const Case kCases[] = {
-    {"tests/data/files/ni-al.dat", 1000, {0.7, 0.3}, {"BCC_B2", "Al3Ni"}},
-    {"tests/data/files/ni-al.dat", 1000, {0.4, 0.6}, {"LIQUID", "BCC_B2"}},
+    {niAl, 1000, {0.7, 0.3}, {"BCC_B2", "Al3Ni"}},
+    {niAl, 1000, {0.4, 0.6}, {"LIQUID", "BCC_B2"}},
+    {niAl, 700, {0.1, 0.9}, {"LIQUID", "BCC_B2"}},
+    {niAl, 700, {0.4, 0.6}, {"LIQUID", "BCC_B2"}},
+    {niAl, 700, {0.9, 0.1}, {"BCC_B2", "Al3Ni"}},
+    {niAl, 700, {0.8, 0.2}, {"BCC_B2", "Al3Ni"}},
+    {niAl, 1000, {0.1, 0.9}, {"LIQUID", "BCC_B2"}},
+    {niAl, 1300, {0.1, 0.9}, {"LIQUID", "BCC_B2"}},
+    // The refinement ends when every relative residual is below 1e-8 and takes its last full step; in the
+    // B2 at x(Al) 0.502 the potentials bend about 130 times as fast as the ideal terms that the step is
+    // made for, so that the step can leave those of the two phases up to 1.3e-6 apart (here 4e-7).
+    {niAl, 1300, {0.6, 0.4}, {"LIQUID", "BCC_B2"}, false, 1e-6},
+    // The liquid alone, between its two fields with the B2: the B2 that the liquid had entered beside
+    // was divided at every second pass, taken for the entering phase, and TQCE ended in 702.
+    {niAl, 1000, {0.225, 0.775}, {"LIQUID"}},
     {"tests/data/files/fe-c-o-wagner.dat", 1873, {1, 0.3, 0.001}, {"LIQUID", "C(graphite)"}},
 };
 
@@ -88,6 +115,81 @@ int compoundNamed(std::string_view name) {
   return 0;
 }
 
+// ---- The least Gibbs energy of Al-Ni by brute force
+
+/// G/RT of one mole of atoms of a phase at the mole fraction x of Al.
+struct GridPoint {
+  double x;
+  double g;
+};
+
+/// G/RT per mole of atoms of the mixture q, Al its first constituent and Ni its second, from the
+/// potentials of the model: x mu_Al + (1 - x) mu_Ni.
+double mixtureEnergy(int q, double x) {
+  const int Al = PHRANGE[q].first;
+  for (const int j : PHRANGE[q].all()) XFRAC[j] = 0;
+  XFRAC[Al] = x;
+  XFRAC[Al + 1] = 1 - x;
+  SOLNEVAL(q, SolutionMode::withPairs);
+  return x * MURT[Al] + (1 - x) * MURT[Al + 1];
+}
+
+/// The least G/RT of one mole of Al_X Ni_(1-X) over every split into one or two of the grid's states
+/// (a phase at a composition of the grid): the lower convex hull of the points (x, G/RT) of LIQUID and
+/// BCC_B2 and of Al3Ni at x = 3/4. The grid is even in steps of 1e-5, runs down to 1e-12 of either pure
+/// metal in steps of a factor 1.2, and is finer about the B2's ideal composition, where its energy
+/// bends most: steps of 1e-6 within 0.005 and of 1e-9 within 1e-4 of it.
+class LeastEnergy {
+ public:
+  LeastEnergy(std::string_view file, double T) {
+    loadSystem(file);
+    setConditions(T, 1);
+    EXPECT_TRUE(STDGIBBS(3, 1, NSPEC));
+    std::vector<double> grid;
+    for (int i = 1; i < 100000; ++i) grid.push_back(i * 1e-5);
+    for (double x = 1e-5; x > 1e-12; x /= 1.2) {
+      grid.push_back(x);
+      grid.push_back(1 - x);
+    }
+    std::vector<GridPoint> points;
+    for (const std::string_view name : {"LIQUID", "BCC_B2"}) {
+      const int q = phaseNamed(name);
+      for (const double x : grid) points.push_back({x, mixtureEnergy(q, x)});
+    }
+    const int B2 = phaseNamed("BCC_B2");
+    const double ideal = 1 - BDEFHDR[B2].idealFraction;  // of Al, the first constituent
+    for (int i = -5000; i <= 5000; ++i)
+      points.push_back({ideal + i * 1e-6, mixtureEnergy(B2, ideal + i * 1e-6)});
+    for (int i = -100000; i <= 100000; ++i)
+      points.push_back({ideal + i * 1e-9, mixtureEnergy(B2, ideal + i * 1e-9)});
+    const int Al3Ni = compoundNamed("Al3Ni");
+    points.push_back({0.75, GRT[Al3Ni] / 4});
+    std::sort(points.begin(), points.end(),
+              [](const GridPoint& a, const GridPoint& b) { return a.x < b.x || (a.x == b.x && a.g < b.g); });
+    for (const GridPoint& p : points) {
+      while (hull_.size() >= 2 && !below(hull_[hull_.size() - 2], hull_.back(), p)) hull_.pop_back();
+      hull_.push_back(p);
+    }
+  }
+
+  /// G/RT of the least split at X.
+  double at(double X) const {
+    const auto upper =
+        std::lower_bound(hull_.begin(), hull_.end(), X, [](const GridPoint& p, double x) { return p.x < x; });
+    const GridPoint& b = *upper;
+    const GridPoint& a = *(upper - 1);
+    return a.g + (b.g - a.g) * (X - a.x) / (b.x - a.x);
+  }
+
+ private:
+  /// Whether b lies below the chord from a to c.
+  static bool below(const GridPoint& a, const GridPoint& b, const GridPoint& c) {
+    return (b.g - a.g) * (c.x - a.x) < (c.g - a.g) * (b.x - a.x);
+  }
+
+  std::vector<GridPoint> hull_;
+};
+
 void expectEquilibrium(const Case& c) {
   SCOPED_TRACE(testing::Message() << c.file << " at " << c.T << " K");
   loadSystem(c.file);
@@ -101,8 +203,15 @@ void expectEquilibrium(const Case& c) {
   require(QXTQOPEN, listing.path(), listChannel);
   require(QXTQCIO, "LIST", listChannel);
   const double values[2] = {0, 0};
-  ASSERT_EQ(call(QXTQCEL, " ", none, none, values), 0);
+  const int32_t error = call(QXTQCEL, " ", none, none, values);
   require(QXTQCLOS, listChannel);
+  if (c.mayFail && error != 0) {
+    EXPECT_EQ(error / 100, 7) << error;
+    return;
+  }
+  ASSERT_EQ(error, 0);
+  double G = 0;  // J
+  require(QXTQGETR, "G", none, none, &G);
 
   int32_t phases = 0;
   require(QXTQNOP, &phases);
@@ -169,7 +278,7 @@ void expectEquilibrium(const Case& c) {
     present[next++].mu =
         compound > 0 ? GRT[compound] : MURT[PHRANGE[phaseNamed(k.phase)].first + k.number - 1];
   }
-  EXPECT_LT(misfitOfOnePotentialSet(present), 1e-7);
+  EXPECT_LT(misfitOfOnePotentialSet(present), c.misfit);
   for (std::size_t k = 0; k < held.size(); ++k) EXPECT_NEAR(held[k], c.amounts[k], 1e-9 * c.amounts[k]);
   std::sort(presentPhases.begin(), presentPhases.end());
   std::vector<std::string> coexisting(c.coexisting.begin(), c.coexisting.end());
@@ -177,10 +286,29 @@ void expectEquilibrium(const Case& c) {
   EXPECT_EQ(presentPhases, coexisting);
   const std::string text = contentsOf(listing.path());
   for (const std::string_view phase : c.coexisting) EXPECT_NE(text.find(phase), std::string::npos) << phase;
+
+  if (c.file == niAl || c.file == niAlStiff) {
+    const double total = c.amounts[0] + c.amounts[1];
+    const double found = G / (R * c.T) / total;
+    const double least = LeastEnergy(c.file, c.T).at(c.amounts[0] / total);
+    EXPECT_LE(found, least + 1e-10 * std::abs(least));
+    EXPECT_NEAR(found, least, 1e-8 * std::abs(least));
+  }
 }
 
 TEST(DefectAndDilutePhases, ReachEquilibriumWithASecondPhase) {
   for (const Case& c : kCases) expectEquilibrium(c);
+}
+
+// ni-al-stiff.dat: the B2 of ni-al.dat with the defect energies 160000 and 150000 J/mol, a compound
+// within 3e-5 of its ideal composition at 700 K. Its passes crawl, and ran out of checks with 0.004 of
+// the 0.3 mol Ni and 0.006 of the 0.55 mol missing from the balance, reported as a result.
+TEST(DefectAndDilutePhases, ANarrowCompoundIsFoundOrTheCalculationFails) {
+  const Case cases[] = {
+      {niAlStiff, 700, {0.7, 0.3}, {"BCC_B2", "Al3Ni"}, true},
+      {niAlStiff, 700, {0.45, 0.55}, {"LIQUID", "BCC_B2"}, true},
+  };
+  for (const Case& c : cases) expectEquilibrium(c);
 }
 
 }  // namespace

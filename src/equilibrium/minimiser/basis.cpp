@@ -380,7 +380,8 @@ double boundedAmount(int j, bool amountsOfSearch) {
   return amount;
 }
 
-void setStartAmounts(bool amountsOfSearch) {
+void setStartAmounts(BasisAmounts amounts) {
+  const bool amountsOfSearch = amounts == BasisAmounts::runningSearch;
   NPI = ASMWORK.ASMPHL.size() + ASMWORK.ASMRANK;
   for (const int p : ASMWORK.ASMPHL) {
     const PhaseRange& range = PHRANGE[p];
@@ -388,9 +389,13 @@ void setStartAmounts(bool amountsOfSearch) {
       SPREVIV[j] = 0;
       SPAMT[j] = enteredOnCarriedRows(j) ? boundedAmount(j, amountsOfSearch) : 0;
     }
-    // The defect compound starts at its ideal composition: n2 / n1 = r / (1 - r).
+    // The defect compound starts a calculation at its ideal composition: n2 / n1 = r / (1 - r). Later
+    // it keeps the composition that the passes or a stability test gave it: its defects can take it far
+    // from r, and moved back to r it holds amounts that the balance cannot keep, so that the passes
+    // drive it out again.
     const double r = BDEFHDR[p].idealFraction;
-    if (PHEXCESS[p] == ExcessModel::binaryDefect && range.all().size() >= 2 && r >= 0 && r < 1) {
+    if (amounts == BasisAmounts::calculationStart && PHEXCESS[p] == ExcessModel::binaryDefect &&
+        range.all().size() >= 2 && r >= 0 && r < 1) {
       SPAMT[range.first + 1] = SPAMT[range.first] * r / (1 - r);
     }
     PHUPDT(p);
@@ -403,7 +408,8 @@ void setStartAmounts(bool amountsOfSearch) {
 
 }  // namespace
 
-bool BASRED(bool amountsOfSearch) {
+bool BASRED(BasisAmounts amounts) {
+  const bool amountsOfSearch = amounts == BasisAmounts::runningSearch;
   SPFREE.fill(false);
   for (const int j : constituents()) SPDELTA[j] = LNACT[j] = 0;
   int nr = NROW;
@@ -412,7 +418,7 @@ bool BASRED(bool amountsOfSearch) {
   if (!formBasis(nr)) return false;
   formCandidateGroups();
   setThreshold(amountsOfSearch);
-  setStartAmounts(amountsOfSearch);
+  setStartAmounts(amounts);
   return true;
 }
 

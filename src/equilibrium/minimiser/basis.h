@@ -4,9 +4,16 @@
 
 namespace phasica {
 
+/// The amounts that the basis of an assemblage sets its passes off from.
+enum class BasisAmounts {
+  calculationStart,  ///< the start amounts of the first assemblage of a calculation
+  freshStart,        ///< start amounts, within what the rows allow
+  runningSearch,     ///< the amounts of the running search
+};
+
 /// Prepares the basis of the current assemblage; false when the assemblage cannot be set up. A
-/// running search (amountsOfSearch) keeps its amounts; a fresh start takes the start amounts.
-[[nodiscard]] bool BASRED(bool amountsOfSearch);
+/// running search keeps its amounts; a fresh start takes the start amounts.
+[[nodiscard]] bool BASRED(BasisAmounts amounts);
 
 /// Makes the first ASMRANK constituents of the column list the basis; on failure ASMRANK = 0 and all
 /// is as before.

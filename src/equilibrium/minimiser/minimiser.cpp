@@ -64,8 +64,10 @@ Stage startAgain(Search& search) {
   TRIED.clear();
   endFineAmounts(search);  // the raise would otherwise outlive the minimisation
   const bool keepsAmounts = search.BASFLAG;
+  const bool atStart = search.calculationStart;
   search = Search{};
   search.BASFLAG = keepsAmounts;
+  search.calculationStart = atStart;
   search.PHBEST.fill(notAvailable);
   if (!compounds().empty()) rankCompounds();
   return Stage::assemble;
@@ -118,7 +120,11 @@ Stage recordAssemblage(Search& search) {
 }
 
 Stage setUpBasis(Search& search, Pass& pass) {
-  if (!BASRED(search.BASFLAG)) return Stage::next;
+  const BasisAmounts amounts = search.BASFLAG            ? BasisAmounts::runningSearch
+                               : search.calculationStart ? BasisAmounts::calculationStart
+                                                         : BasisAmounts::freshStart;
+  search.calculationStart = false;
+  if (!BASRED(amounts)) return Stage::next;
   STEPREC.STPFAC = 1e-7;
   pass.ratio.setRatio(0.125);
   pass.RATIOLIM = 0.125;
@@ -143,6 +149,7 @@ Stage admitPhase(Search& search, const Pass& pass) {
   }
   T /= columns;
 
+  search.enteringMixture = isMixture(P) ? P : 0;
   if (!isMixture(P)) {
     const int c = compoundOfBit(P);
     SPAMT[c] = std::min(T, SPAMAX[c]);
@@ -510,6 +517,7 @@ void GMIN(Start start) {
   // one, so that equal conditions give equal results.
   Search search{};
   search.BASFLAG = start == Start::restart;
+  search.calculationStart = start == Start::fresh;
   Pass pass{};
   STEPREC = StepLimit{};
   STPFLAG = 0;

@@ -87,10 +87,12 @@ bool potentialsAskForRevival(Pass& pass) {
 }
 
 /// The entering mixture of the first pass takes a correction beyond 1000 when its amounts are far too
-/// large for it: they are brought down towards the negligible amount first.
-std::optional<Stage> scaleEnteringMixture() {
-  const int p = STEPREC.STPIDX;
-  if (p < 1 || !isMixture(p)) return std::nullopt;
+/// large for it: they are brought down towards the negligible amount first. After the first step
+/// STPIDX names a constituent, not the entering phase: read as a phase, the number of a constituent
+/// had a listed mixture divided again at every second pass, so that the passes never counted on.
+std::optional<Stage> scaleEnteringMixture(const Search& search) {
+  const int p = search.enteringMixture;
+  if (p < 1) return std::nullopt;
   const int position = firstOf(upTo(NASMSOL()), [p](int i) { return ASMWORK.ASMPHL[i] == p; });
   if (position == 0 || !(correctionOf(ASMWORK.ASMRANK + position) > 1000)) return std::nullopt;
   double s = 1000;
@@ -241,7 +243,7 @@ Stage solveAssemblage(Search& search, Pass& pass) {
 
   if (GMITER <= 1) {
     search.BASFLAG = false;
-    if (const auto jump = scaleEnteringMixture()) return *jump;
+    if (const auto jump = scaleEnteringMixture(search)) return *jump;
     return Stage::update;
   }
 
@@ -263,6 +265,7 @@ Stage solveAssemblage(Search& search, Pass& pass) {
 }
 
 Stage updateAmounts(Search& search, Pass& pass) {
+  search.enteringMixture = 0;  // the step tracks a constituent in STPIDX from here on
   pass.PREVFAC = STEPREC.STPFAC;
   STPFLAG = 0;
   STEPREC.STPFLAG = false;

@@ -41,20 +41,24 @@ enum class Stage {
 
 /// The record of the assemblage search. A fresh one belongs to each minimisation.
 struct Search {
-  bool BASFLAG = false;          ///< the basis reduction keeps the amounts of the running search
-  double RATIOCAP = 1024;        ///< cap of the relaxation ratio; -1 marks a gap copy just added
-  double BESTDF = notAvailable;  ///< the lowest driving force of a mixture whose gap copy was split off
-  PerMixture<double> PHBEST{};   ///< of each copy, the driving force at which it was split off
-  PerName<double> SPSAVE{};      ///< the amounts when BESTDF last improved, mol
-  bool SAVED = false;            ///< SPSAVE holds amounts
-  bool RESUMED = false;          ///< the search has resumed from SPSAVE once
-  bool VOLOFF = true;            ///< the fine thresholds (FINEAMT) are not raised by the search
-  bool SHRUNK = false;           ///< a vanishing constituent was removed from this assemblage
-  bool VACCHK = true;            ///< the vacancy check of the converged assemblage may still run
-  bool NEWASM = false;           ///< the assemblage had not been tried before
-  int32_t LASTDROP = 0;          ///< the first code word left when a mixture last vanished
+  bool BASFLAG = false;           ///< the basis reduction keeps the amounts of the running search
+  bool calculationStart = false;  ///< the next basis is the first of a calculation from its start estimate
+  double RATIOCAP = 1024;         ///< cap of the relaxation ratio; -1 marks a gap copy just added
+  double BESTDF = notAvailable;   ///< the lowest driving force of a mixture whose gap copy was split off
+  PerMixture<double> PHBEST{};    ///< of each copy, the driving force at which it was split off
+  PerName<double> SPSAVE{};       ///< the amounts when BESTDF last improved, mol
+  bool SAVED = false;             ///< SPSAVE holds amounts
+  bool RESUMED = false;           ///< the search has resumed from SPSAVE once
+  bool VOLOFF = true;             ///< the fine thresholds (FINEAMT) are not raised by the search
+  bool SHRUNK = false;            ///< a vanishing constituent was removed from this assemblage
+  bool VACCHK = true;             ///< the vacancy check of the converged assemblage may still run
+  bool NEWASM = false;            ///< the assemblage had not been tried before
+  int32_t LASTDROP = 0;           ///< the first code word left when a mixture last vanished
 
   // What a stage hands to the next.
+  /// The mixture that has just entered, until the first step of the passes after it: STPIDX names it
+  /// until then, and from then on the constituent whose correction the step tracks.
+  int enteringMixture = 0;
   int leavingPhase = 0;     ///< the mixture that must leave; 0: a compound must
   int leavingCompound = 0;  ///< the compound, as a constituent, that must leave
   int vanishedPhase = 0;    ///< the mixture that has lost its amount
