@@ -1,7 +1,7 @@
 // HELZ phases through TQCE and TQCEL: a salt solution with a complex saturates with halite in charge
 // balance and lists the totals of its cation; pure water has the pH of its ion product and lists its
 // activity product and the constant of its dissociation; the constant of a complex is that of its
-// standard states.
+// standard states; where water has no density nothing is calculated.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -167,6 +167,29 @@ TEST(HelzEquilibrium, PureWaterIsNeutralAtItsIonProduct) {
     ASSERT_EQ(total.size(), 3);
     EXPECT_NEAR(total[2], -pH, 0.01);
   }
+}
+
+// At 1 bar the equation of water has no density below about 238 K: a calculation there is refused as one
+// at 0 K is, and a constituent's own properties too, solvent or solute; a phase mapping that reaches it
+// fails rather than report the point from the standard states of the point before.
+TEST(HelzEquilibrium, WhereWaterHasNoDensityNothingIsCalculated) {
+  loadSystem("tests/data/files/h2o-aq-helz.dat");
+  require(QXTQCIO, "ERROR", none);
+  int32_t numcon = 0;
+  require(QXTQSETC, "P", none, none, 1.0, &numcon);
+  require(QXTQSETC, "IA", none, componentIndex("H"), 2 * 55.508, &numcon);
+  require(QXTQSETC, "IA", none, componentIndex("O"), 55.508, &numcon);
+  require(QXTQSETC, "T", none, none, 230.0, &numcon);
+  const double values[2] = {0, 0};
+  EXPECT_EQ(call(QXTQCE, " ", none, none, values), 510);
+  double g = 0;
+  EXPECT_EQ(call(QXTQGDPC, "G", phaseIndex("AQUEOUS"), int32_t{1}, &g), 510);
+  EXPECT_EQ(call(QXTQGDPC, "G", phaseIndex("AQUEOUS"), int32_t{3}, &g), 510);
+  int32_t imapst = 0;
+  const double range[2] = {300, 200};
+  ASSERT_EQ(call(QXTQMAP, "TF", none, none, range, &imapst), 0);
+  EXPECT_EQ(imapst, 1);
+  EXPECT_EQ(call(QXTQMAP, "TN", none, none, values, &imapst), 703);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "base/numeric.h"
@@ -157,7 +158,12 @@ double ionPairFactorOf(int p, double I) {
 bool HKFHELZ(int p, int first, int last) {
   const double T = CECTRL.T;
   const double P = CECTRL.P;  // bar
-  if (!H2OPROPS(WaterBranch::liquid, 0.1 * P, T)) return false;
+  const int solvent = PHRANGE[p].first;
+  if (!H2OPROPS(WaterBranch::liquid, 0.1 * P, T)) {
+    // Water has no state here: the constituents have no value, rather than one of an earlier state.
+    for (int j = std::max(first, solvent); j <= last; ++j) GRT[j] = std::numeric_limits<double>::quiet_NaN();
+    return false;
+  }
   HelzWork& work = HELZWORK[p];
   work.rho = H2OSTATE.rho;
   work.eps = dielectricConstant(T, work.rho);
@@ -166,7 +172,6 @@ bool HKFHELZ(int p, int first, int last) {
   work.A = dhA * root * e;
   work.B = dhB * root;
   work.g = gOfHelz(T, P, work.rho);
-  const int solvent = PHRANGE[p].first;
   for (int j = solvent + 1; j <= PHRANGE[p].lastUnmarked; ++j) {
     const double z = CHARGE[j];
     work.re[j] = effectiveRadius(z, HKFDAT[j].omega, work.g);

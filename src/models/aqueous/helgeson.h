@@ -24,8 +24,8 @@ inline PerMixture<HelzWork> HELZWORK;
 /// Sets GRT of the constituents first..last of the HELZ phase at T and P of CECTRL, and the phase's
 /// HELZWORK for all its solutes. The solvent is water of the equation of state, with G counted from the
 /// elements; a solute j has G = H - T S from the first two coefficients A + B T of its last temperature
-/// interval (H298 and -S298) and its HKF parameters. False, with GRT unset, when the density of water
-/// was not found.
+/// interval (H298 and -S298) and its HKF parameters. False, with GRT of first..last not a number, when
+/// the density of water was not found.
 [[nodiscard]] bool HKFHELZ(int phase, int first, int last);
 
 /// The molalities of the phase's solutes into GEXWORK at the present fractions, m = F x with the
