@@ -134,3 +134,18 @@ bench: bench-packages
 	  total=$$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' $(BENCH)/callgrind.$$workload.log); \
 	  echo "$$workload: $$((total / points)) instructions per equilibrium"; \
 	done
+
+# ---- Random equilibria, apart from `make test`
+#
+#   make soak                     calculates SOAK_POINTS random equilibria (100,000 unless given) on each
+#                                 of the four reference systems with the optimised build, and prints the
+#                                 counts, the worst balance, the most active absent phase and every
+#                                 failing point (tests/soak/soak.cpp); `make test` runs 2,000 of them
+#   build/tests/soak --replay SYSTEM I   calculates point I of SYSTEM again, with its phases
+
+SOAK_POINTS ?= 100000
+
+.PHONY: soak
+
+soak: release
+	$(RELEASE)/tests/soak $(SOAK_POINTS)

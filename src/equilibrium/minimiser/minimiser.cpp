@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "base/sort.h"
@@ -33,6 +34,8 @@ constexpr int triedBeforeGivingUp = 400;
 constexpr long maxStages = 200'000'000;
 /// Two compositions are the same to within this difference of every mole fraction.
 constexpr double sameComposition = 1e-9;
+/// Amounts that the finished passes revive and simply keep may add at most this share of a row's amount.
+constexpr double balanceShare = 1e-9;
 
 bool hasVolumeCondition() { return CECTRL.fixedVolume > 0; }
 
@@ -265,9 +268,21 @@ Stage endWithState(const Search& search) {
   return Stage::exit;
 }
 
+/// Whether the amounts revived outside the passes leave every amount row within balanceShare of its
+/// amount: the passes did not see them, so nothing took their atoms from the others.
+bool keepsTheBalance(std::span<const int> revived) {
+  for (const int k : amountRows()) {
+    double added = 0;
+    for (const int j : revived) added += SPAMT[j] * std::abs(STOICH[j][k]);
+    if (added > balanceShare * std::abs(BAMT[k])) return false;
+  }
+  return true;
+}
+
 /// Entered constituents of zero amount that the converged potentials give a fraction take it up.
-/// Tiny ones are simply kept; larger ones in a sublattice phase restart the passes with fine
-/// thresholds, once.
+/// Tiny ones are simply kept, unless together they would upset the balance; larger ones, and those,
+/// restart the passes with fine thresholds, once. After that, larger ones in a sublattice phase are
+/// given up.
 std::optional<Stage> reviveMissing(Search& search) {
   SOLCOMP(1, NASMSOL(), CompositionUse::assemblage, ASMWORK.ASMRANK);
   for (const int p : ASMWORK.ASMPHL) {
@@ -283,13 +298,16 @@ std::optional<Stage> reviveMissing(Search& search) {
     }
     if (revived.empty()) continue;
     const ModelCode code = MODELCD[p];
-    if (largest < 100 * AMINTH && !code.startsWith("QUSL") && !code.startsWith("SUB")) {
+    const bool tiny = largest < 100 * AMINTH && !code.startsWith("QUSL") && !code.startsWith("SUB");
+    if (tiny && keepsTheBalance({revived.begin(), revived.end()})) {
       PHUPDT(p);
     } else if (search.VOLOFF) {
       PHUPDT(p);
       FINEAMT = true;
       search.VOLOFF = false;
       return Stage::iterate;
+    } else if (tiny) {
+      PHUPDT(p);
     } else {
       for (const int j : revived) SPAMT[j] = 0;
     }

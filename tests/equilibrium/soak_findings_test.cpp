@@ -1,0 +1,100 @@
+// Points that the soak (tests/soak/soak.cpp) found to fail, each through the exported routines as the
+// soak calculated it: the calculation succeeds, every component is in balance to 1e-7 of its amount and
+// no absent phase is able to form.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/host.h"
+#include "support/model_conditions.h"
+
+namespace phasica::test {
+namespace {
+
+constexpr int32_t none = 0;
+constexpr int32_t all = -1;
+
+struct SoakPoint {
+  double T;                 ///< K
+  double P;                 ///< bar
+  std::array<double, 3> n;  ///< mol of each system component
+};
+
+/// Calculates a point afresh and checks the three claims of the soak.
+void expectMet(const SoakPoint& point, int components) {
+  int32_t numcon = 0;
+  require(QXTQREMC, none);
+  require(QXTQSETC, "T", none, none, point.T, &numcon);
+  require(QXTQSETC, "P", none, none, point.P, &numcon);
+  for (int32_t c = 1; c <= components; ++c) require(QXTQSETC, "IA", none, c, point.n[c - 1], &numcon);
+  const double values[2] = {0, 0};
+  ASSERT_EQ(call(QXTQCE, " ", none, none, values), 0);
+  int32_t phases = 0;
+  require(QXTQNOP, &phases);
+  std::array<double, 3> held{};
+  for (int32_t p = 1; p <= phases; ++p) {
+    double amount = 0, activity = 0;
+    require(QXTQGETR, "A", p, none, &amount);
+    require(QXTQGETR, "AC", p, none, &activity);
+    if (amount > 0) {
+      std::array<double, 3> atoms{};
+      require(QXTQGETR, "AP", p, all, atoms.data());
+      for (int c = 0; c < components; ++c) held[c] += atoms[c];
+    } else {
+      EXPECT_LE(activity, 1 + 1e-6) << "phase " << p;
+    }
+  }
+  for (int c = 0; c < components; ++c) {
+    EXPECT_NEAR(held[c], point.n[c], 1e-7 * point.n[c]) << "component " << c + 1;
+  }
+}
+
+// Hot gases in which carbon species of a few parts in 1e8 vanished during the passes: the finish gave
+// them back their amounts from the potentials, outside the balance, which missed by up to 4e-7.
+TEST(SoakFindings, TraceGasSpeciesGivenBackAtTheEndKeepTheBalance) {
+  loadSystem("data/c-h-o.dat");
+  const std::vector<SoakPoint> points = {
+      {4883.5055159670965, 0.001, {0.24505328768992418, 0.91002416400888619, 0}},
+      {3847.3587823527173, 1, {0.028178654543619883, 0.0051086506859486427, 0.0088821750375605475}},
+      {5842.8988842267954, 10, {16.006251919738421, 1.2857951937651941, 2.5863866347662272}},
+      {5697.2950254991147, 100, {0.52274157034792823, 1.6770539357042493, 1.2526819360350665}},
+      {2700.569957033043, 0.001, {10.94029638753064, 5.4349373846873368, 6.6959007887088653}},
+      {569.30420808712688, 100, {0.0044663629646939781, 0.07342503725593659, 0.0053224075866098791}},
+  };
+  for (const SoakPoint& point : points) {
+    SCOPED_TRACE(testing::Message() << "T " << point.T << " P " << point.P);
+    expectMet(point, 3);
+  }
+}
+
+// Al-Zn just below the top of the fcc miscibility gap (about 37 % Zn at 625 K), where the compositions
+// of the two copies converge too slowly and the calculation ends in 701. Not yet mended: enable the test
+// when it is.
+TEST(SoakFindings, DISABLED_AluminiumZincJustBelowTheTopOfTheFccGapConverges) {
+  loadSystem("data/al-zn.dat");
+  const std::vector<SoakPoint> points = {
+      {624.8356810605103, 1, {0.054069636664724724, 0.031965637329256995}},
+      {625.36509919216223, 1, {0.19578279393272008, 0.11215794589608954}},
+      {624.84277746411942, 1, {1.3540994841102794, 0.78726405308878877}},
+      {624.75468696781479, 1, {0.47815486339090552, 0.28862446279864484}},
+      {624.92190503734196, 1, {0.01861864770064401, 0.011116236384163774}},
+  };
+  for (const SoakPoint& point : points) {
+    SCOPED_TRACE(testing::Message() << "T " << point.T);
+    expectMet(point, 2);
+  }
+}
+
+// Fe-C of 57 % C at 1432 K, fresh: the minimiser's passes do not end within minutes. Not yet mended.
+TEST(SoakFindings, DISABLED_IronCarbonWithMoreCarbonThanIronAt1432KEnds) {
+  loadSystem("data/fe-c.dat");
+  expectMet({1431.7948503501145, 1, {0.253138234872752, 0.34123794975843097}}, 2);
+}
+
+}  // namespace
+}  // namespace phasica::test
