@@ -4,7 +4,7 @@
 // the same place in the miscibility-gap copies of the phase. It lasts until the next data-file is read.
 //
 // The kinds come in groups of three that behave alike: 1-3, 4-6, 7-9, 10-12, 13-15 and 16-18. Every
-// index is checked before anything changes.
+// index, and the value, is checked before anything changes.
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -289,6 +289,8 @@ std::optional<Change> selectDatum(int kind, int I2, int I3, int I4, int phaseInd
     if (!upTo(NSLPH(p)).contains(I4)) return refuse(PHASICA_BAD_CONSTITUENT_INDEX, I4);
     change.s = PHRANGE[p].offset() + I4;
   }
+  // A value that is not finite would be taken for data by every calculation that follows.
+  if (!std::isfinite(value)) return refuse(PHASICA_UNKNOWN_OPTION, "VAL");
   return change;
 }
 
