@@ -117,9 +117,9 @@ Status changeHkfParameter(const Change& change) {
 /// in the columns that IA has: a change that needs another term in T fails.
 Status changeHeatCapacity(const Change& change) {
   if (change.I2 != 0 && hasHkfStandardState(change.s)) return changeHkfParameter(change);
-  useStandardTerms();  // as TQGDAT does; with terms in P, the conversion works on what IA holds
   HeatCapacityForm form = CPGCONV(change.s);
   if (failed(changeForm(change, form))) return Status::failed;
+  useStandardTerms();  // as TQGDAT does, once the indices hold; with terms in P, what IA holds stays
   if (!fitsPresentTerms(change.s, form) || !CPGCONV(change.s, form)) {
     return RAISEERR(PHASICA_BAD_THIRD_INDEX, change.I3);
   }

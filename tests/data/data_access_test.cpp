@@ -304,6 +304,16 @@ TEST(DataAccess, AChangeInOtherTermsIsTheChangeOfTheEditedFile) {
       }
     }
   }
+  // A change refused for its indices keeps the file's terms, as the data-file written then shows.
+  load("tests/data/files/gibbs-terms-1236.dat");
+  const TemporaryFile asLoaded;
+  require(QXTQWASC, asLoaded.path());
+  EXPECT_EQ(changeData(1, 0, 2, 1, 1, 1.0), PHASICA_BAD_THIRD_INDEX);
+  EXPECT_EQ(changeData(1, 1, 9, 1, 1, 1.0), PHASICA_BAD_THIRD_INDEX);
+  const TemporaryFile afterRefusal;
+  require(QXTQWASC, afterRefusal.path());
+  EXPECT_EQ(contentsOf(afterRefusal.path()), contentsOf(asLoaded.path()));
+
   load("tests/data/files/gibbs-terms-1237.dat");
   const Snapshot before = dataAsReadBack();
   EXPECT_EQ(changeData(1, 1, 2, 1, 1, 0.01), PHASICA_BAD_THIRD_INDEX);
