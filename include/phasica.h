@@ -525,12 +525,12 @@ PHASICA_API void PHASICA_CALL QXTQLPAR(const int32_t* phase, const char* option,
  *   phase      in
  *   value      in
  * A failed call changes nothing, but for error 204. Errors 1021 a kind outside 1 to 18, or 10 to 15 for a
- * stoichiometric phase; 402; 403 (i4); 1022 a wrong i2, 1023 a wrong i3, 1024 a wrong i4; 1023 also a
- * heat capacity that the Gibbs-energy terms of the data-file cannot hold, where they have terms in P, or
- * that gives a Gibbs energy that is not finite; 1004 no volume data; 1025 no extended volume data; 1005
- * the gas phase is no virial gas; 1006 no magnetic data, or of the kinds 10 to 12 a code without the M
- * flag; 1008 no excess terms; 1009 no magnetic excess terms; 204 the change is made, but a molar mass is
- * now not positive, so amounts are in mol again. */
+ * stoichiometric phase; 402; 403 (i4); 201 "VAL": a value that is not finite; 1022 a wrong i2, 1023 a
+ * wrong i3, 1024 a wrong i4; 1023 also a heat capacity that the Gibbs-energy terms of the data-file
+ * cannot hold, where they have terms in P, or that gives a Gibbs energy that is not finite; 1004 no
+ * volume data; 1025 no extended volume data; 1005 the gas phase is no virial gas; 1006 no magnetic data,
+ * or of the kinds 10 to 12 a code without the M flag; 1008 no excess terms; 1009 no magnetic excess
+ * terms; 204 the change is made, but a molar mass is now not positive, so amounts are in mol again. */
 PHASICA_API void PHASICA_CALL QXTQCDAT(const int32_t* kind, const int32_t* i2, const int32_t* i3,
                                        const int32_t* i4, const int32_t* phase, const double* value,
                                        int32_t* ierr);

@@ -4,7 +4,7 @@
 // the same place in the miscibility-gap copies of the phase. It lasts until the next data-file is read.
 //
 // The kinds come in groups of three that behave alike: 1-3, 4-6, 7-9, 10-12, 13-15 and 16-18. Every
-// index is checked before anything changes.
+// index, and the value, is checked before anything changes.
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -117,9 +117,9 @@ Status changeHkfParameter(const Change& change) {
 /// in the columns that IA has: a change that needs another term in T fails.
 Status changeHeatCapacity(const Change& change) {
   if (change.I2 != 0 && hasHkfStandardState(change.s)) return changeHkfParameter(change);
-  useStandardTerms();  // as TQGDAT does; with terms in P, the conversion works on what IA holds
   HeatCapacityForm form = CPGCONV(change.s);
   if (failed(changeForm(change, form))) return Status::failed;
+  useStandardTerms();  // as TQGDAT does, once the indices hold; with terms in P, what IA holds stays
   if (!fitsPresentTerms(change.s, form) || !CPGCONV(change.s, form)) {
     return RAISEERR(PHASICA_BAD_THIRD_INDEX, change.I3);
   }
@@ -289,6 +289,8 @@ std::optional<Change> selectDatum(int kind, int I2, int I3, int I4, int phaseInd
     if (!upTo(NSLPH(p)).contains(I4)) return refuse(PHASICA_BAD_CONSTITUENT_INDEX, I4);
     change.s = PHRANGE[p].offset() + I4;
   }
+  // A value that is not finite would be taken for data by every calculation that follows.
+  if (!std::isfinite(value)) return refuse(PHASICA_UNKNOWN_OPTION, "VAL");
   return change;
 }
 

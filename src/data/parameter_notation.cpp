@@ -212,9 +212,9 @@ void equivalentFractionNotation(Notation& text, const ExcessSlot& term) {
     return;
   }
   order(text, n - 1);
-  // The reader places the second member, within its sublattice, where it read it when the members mix
-  // on the first sublattice: the first sublattice is written first either way.
-  const bool mixingFirst = term.member[2].species == X(2);
+  // The first sublattice is written first either way. Where the members mix tells which one that is;
+  // with n = 2 there is one of them, so the integer behind it is an exponent, no member.
+  const bool mixingFirst = term.member[1].sublattice == 1;
   if (mixingFirst) {
     text.group(firstGroup, X(1));
     text.put(15, "^[ ]");

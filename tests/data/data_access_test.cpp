@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -303,6 +304,16 @@ TEST(DataAccess, AChangeInOtherTermsIsTheChangeOfTheEditedFile) {
       }
     }
   }
+  // A change refused for its indices keeps the file's terms, as the data-file written then shows.
+  load("tests/data/files/gibbs-terms-1236.dat");
+  const TemporaryFile asLoaded;
+  require(QXTQWASC, asLoaded.path());
+  EXPECT_EQ(changeData(1, 0, 2, 1, 1, 1.0), PHASICA_BAD_THIRD_INDEX);
+  EXPECT_EQ(changeData(1, 1, 9, 1, 1, 1.0), PHASICA_BAD_THIRD_INDEX);
+  const TemporaryFile afterRefusal;
+  require(QXTQWASC, afterRefusal.path());
+  EXPECT_EQ(contentsOf(afterRefusal.path()), contentsOf(asLoaded.path()));
+
   load("tests/data/files/gibbs-terms-1237.dat");
   const Snapshot before = dataAsReadBack();
   EXPECT_EQ(changeData(1, 1, 2, 1, 1, 0.01), PHASICA_BAD_THIRD_INDEX);
@@ -365,6 +376,24 @@ TEST(DataAccess, ACopyWithoutTheConstituentOrSlotIsPassedBy) {
 }
 
 // ---- Errors
+
+// A value that is not finite is no datum: each kind refuses it, and nothing changes.
+TEST(DataAccess, AValueThatIsNotFiniteIsRefused) {
+  load("tests/data/files/fe-ni-access.dat");
+  const Snapshot before = dataAsReadBack();
+  struct Case {
+    int32_t kind, i2, i3, i4, phase;
+  };
+  const Case changes[] = {{1, 0, 0, 1, 1},  {5, 1, 0, 2, 1},  {8, 0, 1, 1, 2},
+                          {11, 1, 2, 1, 1}, {14, 1, 1, 2, 1}, {17, 0, 1, 1, 3}};
+  for (const double value :
+       {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()}) {
+    for (const Case& c : changes) {
+      EXPECT_EQ(changeData(c.kind, c.i2, c.i3, c.i4, c.phase, value), PHASICA_UNKNOWN_OPTION) << c.kind;
+    }
+  }
+  expectSame(dataAsReadBack(), before, 0);
+}
 
 TEST(DataAccess, EveryIndexOutOfRangeHasItsError) {
   load("tests/data/files/fe-ni-access.dat");

@@ -11,6 +11,7 @@
 #include "records/solution_data.h"
 #include "records/system.h"
 #include "support/host.h"
+#include "support/loaded_system.h"
 #include "support/small_system.h"
 
 namespace phasica::test {
@@ -26,7 +27,7 @@ struct Term {
   int code;
   std::vector<int> X;
   TermKind kind = TermKind::partial;
-  Site second{};               ///< SUBM and SUBK: where the reader places the second member
+  Site first{};                ///< SUBM and SUBK: where the reader places the first member
   char letter = ' ';           ///< SUBG
   std::array<int, 2> third{};  ///< SUBG
   double alpha = 0;            ///< PIMZ and PICZ
@@ -57,7 +58,7 @@ void loadTerms(std::string_view model, const Sublattices& sublattices, const std
     shape->XSTYPE = term.code;
     shape->XSCOUNT = term.slots;
     shape->kind = term.kind;
-    shape->member[2] = term.second;
+    shape->member[1] = term.first;
     for (std::size_t j = 0; j < term.X.size(); ++j) shape->XSIDX[static_cast<int>(j) + 1] = term.X[j];
     m += term.slots;
   }
@@ -123,10 +124,14 @@ TEST(ParameterNotation, EachFormOfTermHasItsText) {
       {"SUBL", twoSublattices, {{4, {1, 2, 3, 4}, reciprocal}}, false, "   1: *R (  1)-(  2) : (  3)-(  4)"},
       {"SUBM",
        twoSublattices,
-       {{.code = 2, .X = {1, 2, 0, 3}, .second = {1, 2}}},
+       {{.code = 2, .X = {1, 2, 0, 3}, .first = {1, 1}}},
        false,
        "   1: *1 (  1)^[2] : (  3)"},
-      {"SUBM", twoSublattices, {{2, {1, 2, 0, 3}}}, false, "   1: *1 (  3) : (  1)^[2]"},
+      {"SUBM",
+       twoSublattices,
+       {{.code = 2, .X = {3, 2, 0, 1}, .first = {2, 1}}},
+       false,
+       "   1: *1 (  1) : (  3)^[2]"},
       {"SUBM",
        twoSublattices,
        {{4, {1, 2, 3, 4, 1, 1, 1, 1}}},
@@ -175,6 +180,25 @@ TEST(ParameterNotation, MembersOutOfOrderAreShownOnTheirSublattices) {
   ASSERT_EQ(listing.error, 0);
   EXPECT_EQ(listing.texts,
             (std::vector<std::string>{"   1: *3 (  3) : (  1)-(  2)", "   2: *3 (  4)-(  3) : (  1)"}));
+}
+
+// A term of SUBM or SUBK on one species of each sublattice, read from a data-file: the integer behind the
+// mixing species is its exponent, and the first sublattice is written first whichever one mixes.
+TEST(ParameterNotation, ATermOfOneSpeciesOnEachSublatticeShowsTheFirstSublatticeFirst) {
+  const TemporaryFile data{
+      " NaCl-MgCl2\n  3  2  0  2  0\n Na                       Mg                       Cl\n"
+      "  22.98977  24.305  35.453\n  6  1  2  3  4  5  6\n  6  1  2  3  4  5  6\n LIQUID\n SUBM\n"
+      " NaCl\n  7  1  1.0  0.0  1.0\n  -382960.0  98.3546\n  1073.8  50.5  0.0  0.0  0.0\n  1.0  1.0\n"
+      " MgCl2\n  7  1  0.0  1.0  2.0\n  -598200.0  133.2677\n  987.0  78.9  0.0059  0.0  -860000.0\n"
+      "  1.0  2.0\n  2  1\n Na                       Mg\n Cl\n  1.0  2.0\n  0  0\n  -1.0\n  0\n  1  2\n"
+      "  1  1\n  2\n  1  2  0  3  -12000.0  0.0  0.0  0.0  0.0  0.0\n"
+      "  2\n  3  1  0  1  -5000.0  0.0  0.0  0.0  0.0  0.0\n  0\n"};
+  startLibrary();
+  ASSERT_EQ(loadDataFile(DataForm::ascii, data.path()), 0);
+  const Listing listing = list("G");
+  ASSERT_EQ(listing.error, 0);
+  EXPECT_EQ(listing.texts,
+            (std::vector<std::string>{"   1: *1 (  1)^[2] : (  3)", "   2: *1 (  1) : (  3)^[1]"}));
 }
 
 // What does not fit its field is asterisks; a text cut by the caller's length keeps its full length.
