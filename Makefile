@@ -4,7 +4,10 @@
 #                  examples/diagram.c with gnuplot where it is installed
 #   make test      runs every test on the optimised build and on a checked one (AddressSanitizer,
 #                  UndefinedBehaviorSanitizer, bounds checks), with warnings as errors, and checks
-#                  the format of the sources
+#                  the format of the sources; then builds with Clang and runs the tests once more,
+#                  installs the library into a temporary prefix and builds a host against it
+#                  (install-check), and cross-builds the 32-bit Windows DLL and checks its exports
+#                  (windows)
 #
 # Each first installs, from Debian's packages, whatever the build needs and the machine lacks.
 
@@ -12,17 +15,20 @@ MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 RELEASE := build
 CHECKED := build-checked
+CLANG := build-clang
+WINDOWS := build-windows
 
 # Debian packages, each with a file that shows it is there.
 PACKAGES := cmake:/usr/bin/cmake g++:/usr/bin/g++ make:/usr/bin/make \
   libgtest-dev:/usr/include/gtest/gtest.h libgmock-dev:/usr/include/gmock/gmock.h \
-  clang-format:/usr/bin/clang-format
+  clang-format:/usr/bin/clang-format gfortran:/usr/bin/gfortran pkgconf:/usr/bin/pkg-config \
+  clang:/usr/bin/clang++ g++-mingw-w64-i686-win32:/usr/bin/i686-w64-mingw32-g++-win32
 MISSING = $(foreach p,$(PACKAGES),$(if $(wildcard $(lastword $(subst :, ,$(p)))),,$(firstword $(subst :, ,$(p)))))
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
 SOURCES = $(shell git ls-files --cached --others --exclude-standard '*.c' '*.cpp' '*.h' 2>/dev/null || find include src tests examples -name '*.[ch]' -o -name '*.cpp')
 
-.PHONY: all example test packages release checked format-check clean
+.PHONY: all example test packages release checked clang install-check windows format-check clean
 
 all: release
 
@@ -54,12 +60,32 @@ example: release
 format-check: packages
 	@clang-format --dry-run --Werror $(SOURCES) && echo "The sources are formatted."
 
+# The optimised build with Clang, and its tests.
+clang: packages
+	CC=clang CXX=clang++ cmake -S . -B $(CLANG) -DCMAKE_BUILD_TYPE=Release -DPHASICA_WERROR=ON >/dev/null
+	cmake --build $(CLANG) -j $(JOBS)
+	ctest --test-dir $(CLANG) --output-on-failure -j $(JOBS)
+
+# `cmake --install` of the optimised build into a temporary prefix, and a host built against it with its
+# CMake package and with pkg-config.
+install-check: release
+	sh tests/install/check.sh $(RELEASE)
+
+# The 32-bit Windows DLL, cross-built with MinGW-w64 (cmake/mingw-i686.cmake), its export table, and
+# examples/start.c linked against it. Neither can run here.
+windows: packages
+	cmake -S . -B $(WINDOWS) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DPHASICA_WERROR=ON >/dev/null
+	cmake --build $(WINDOWS) -j $(JOBS) --target phasica start
+	sh tests/host/windows_exports.sh $(WINDOWS)/libphasica.dll include/phasica.h $(WINDOWS)/examples/start.exe
+
 test: release checked format-check
 	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(CHECKED) --output-on-failure -j $(JOBS)
+	$(MAKE) install-check clang windows
 
 clean:
-	rm -rf $(RELEASE) $(CHECKED) $(FUZZ)
+	rm -rf $(RELEASE) $(CHECKED) $(CLANG) $(WINDOWS) $(FUZZ)
 
 # ---- Fuzzing, apart from `make test`
 #

@@ -29,9 +29,18 @@
 
 #include <stdint.h>
 
+/* On Windows a host imports the routines from the DLL. The library's own build defines
+ * PHASICA_BUILDING_LIBRARY: on 64-bit Windows it marks them for export; on 32-bit Windows a
+ * module-definition file exports them under their plain names, QXTQINI and not QXTQINI@4. */
 #if defined(_WIN32)
 #define PHASICA_CALL __stdcall
+#if !defined(PHASICA_BUILDING_LIBRARY)
+#define PHASICA_API __declspec(dllimport)
+#elif defined(_WIN64)
+#define PHASICA_API __declspec(dllexport)
+#else
 #define PHASICA_API
+#endif
 #else
 #define PHASICA_CALL
 #define PHASICA_API __attribute__((visibility("default")))

@@ -205,17 +205,17 @@ Status getParameter(int phaseIndex, std::string_view text, int number, int32_t* 
 
 extern "C" {
 
-void PHASICA_CALL QXTQGDAT(const int32_t* phase, const int32_t* constituent, const char* option,
-                           int32_t optionLength, const int32_t* interval, int32_t* count, double* values,
-                           int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQGDAT(const int32_t* phase, const int32_t* constituent, const char* option,
+                                       int32_t optionLength, const int32_t* interval, int32_t* count,
+                                       double* values, int32_t* ierr) {
   *ierr = apiCall("TQGDAT", Needs::data, [&] {
     return getData(*phase, *constituent, textIn(option, optionLength), *interval, count, values);
   });
 }
 
-void PHASICA_CALL QXTQGPAR(const int32_t* phase, const char* option, int32_t optionLength,
-                           const int32_t* parameter, int32_t* slots, int32_t* count, double* values,
-                           int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQGPAR(const int32_t* phase, const char* option, int32_t optionLength,
+                                       const int32_t* parameter, int32_t* slots, int32_t* count,
+                                       double* values, int32_t* ierr) {
   *ierr = apiCall("TQGPAR", Needs::data, [&] {
     return getParameter(*phase, textIn(option, optionLength), *parameter, slots, count, values);
   });

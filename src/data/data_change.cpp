@@ -310,8 +310,9 @@ Status changeDatum(const Change& change) {
 
 extern "C" {
 
-void PHASICA_CALL QXTQCDAT(const int32_t* kind, const int32_t* I2, const int32_t* I3, const int32_t* I4,
-                           const int32_t* phase, const double* value, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQCDAT(const int32_t* kind, const int32_t* I2, const int32_t* I3,
+                                       const int32_t* I4, const int32_t* phase, const double* value,
+                                       int32_t* ierr) {
   *ierr = apiCall("TQCDAT", Needs::data, [&] {
     const std::optional<Change> change = selectDatum(*kind, *I2, *I3, *I4, *phase, *value);
     return change ? changeDatum(*change) : Status::failed;

@@ -357,8 +357,9 @@ Status listNotations(int phaseIndex, std::string_view optionText, int32_t& count
 
 extern "C" {
 
-void PHASICA_CALL QXTQLPAR(const int32_t* phase, const char* option, int32_t optionLength, int32_t* count,
-                           char* texts, int32_t textLength, int32_t* lengths, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQLPAR(const int32_t* phase, const char* option, int32_t optionLength,
+                                       int32_t* count, char* texts, int32_t textLength, int32_t* lengths,
+                                       int32_t* ierr) {
   *ierr = apiCall("TQLPAR", Needs::data, [&] {
     return listNotations(*phase, textIn(option, optionLength), *count, {texts, textLength, lengths});
   });

@@ -549,11 +549,13 @@ Status readUnformattedBody() {
 
 extern "C" {
 
-void PHASICA_CALL QXTQRFIL(int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQRFIL(int32_t* ierr) {
   *ierr = apiCall("TQRFIL", Needs::start, [] { return readSystem(DataFileKind::ascii); });
 }
 
-void PHASICA_CALL QXTQRBIN(int32_t* ierr) { *ierr = apiCall("TQRBIN", Needs::start, readUnformattedBody); }
+PHASICA_API void PHASICA_CALL QXTQRBIN(int32_t* ierr) {
+  *ierr = apiCall("TQRBIN", Needs::start, readUnformattedBody);
+}
 
 }  // extern "C"
 }  // namespace phasica

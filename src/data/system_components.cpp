@@ -109,7 +109,7 @@ Status changeComponents(const char* names, int32_t length) {
 
 extern "C" {
 
-void PHASICA_CALL QXTQCSC(const char* names, int32_t nameLength, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQCSC(const char* names, int32_t nameLength, int32_t* ierr) {
   *ierr = apiCall("TQCSC", Needs::data, [&] { return changeComponents(names, nameLength); });
 }
 

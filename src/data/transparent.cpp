@@ -201,7 +201,8 @@ void copyOut(const std::array<int32_t, N>& values, int32_t* out) {
 
 extern "C" {
 
-void PHASICA_CALL QXTQOPNT(const char* file, int32_t fileLength, const int32_t* channel, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQOPNT(const char* file, int32_t fileLength, const int32_t* channel,
+                                       int32_t* ierr) {
   *ierr = apiCall("TQOPNT", Needs::start, [&] {
     const std::string_view name = textIn(file, fileLength);
     if (openChannel(*channel, trimRight(name), FileAccess::raw)) return Status::ok;
@@ -209,11 +210,11 @@ void PHASICA_CALL QXTQOPNT(const char* file, int32_t fileLength, const int32_t* 
   });
 }
 
-void PHASICA_CALL QXTQRSVT(int32_t* ierr) { *ierr = apiCall("TQRSVT", Needs::start, TQRSVT); }
+PHASICA_API void PHASICA_CALL QXTQRSVT(int32_t* ierr) { *ierr = apiCall("TQRSVT", Needs::start, TQRSVT); }
 
-void PHASICA_CALL QXTQGTRH(int32_t* version, char* text1, int32_t text1Length, int32_t* integers1,
-                           int32_t* integers2, int32_t* integers3, char* text2, int32_t text2Length,
-                           char* text3, int32_t text3Length, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQGTRH(int32_t* version, char* text1, int32_t text1Length, int32_t* integers1,
+                                       int32_t* integers2, int32_t* integers3, char* text2,
+                                       int32_t text2Length, char* text3, int32_t text3Length, int32_t* ierr) {
   *ierr = apiCall("TQGTRH", Needs::start, [&] {
     if (!lastHeaderValid) return RAISEERR(PHASICA_NO_TRANSPARENT_FILE);
     const auto view = [](const auto& text) { return std::string_view{text.data(), text.size()}; };
@@ -229,7 +230,7 @@ void PHASICA_CALL QXTQGTRH(int32_t* version, char* text1, int32_t text1Length, i
 }
 
 /// A capability query that this library answers with two zeros, in every state.
-void PHASICA_CALL QXTQCFXS(int32_t* flag1, int32_t* flag2) {
+PHASICA_API void PHASICA_CALL QXTQCFXS(int32_t* flag1, int32_t* flag2) {
   *flag1 = 0;
   *flag2 = 0;
 }

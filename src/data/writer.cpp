@@ -319,7 +319,7 @@ Status writeDataFile(std::string_view paddedName) {
 
 extern "C" {
 
-void PHASICA_CALL QXTQWASC(const char* file, int32_t fileLength, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQWASC(const char* file, int32_t fileLength, int32_t* ierr) {
   *ierr = apiCall("TQWASC", Needs::data, [&] { return writeDataFile(textIn(file, fileLength)); });
 }
 

@@ -329,8 +329,9 @@ Status usableStream(int stream) {
 
 extern "C" {
 
-void PHASICA_CALL QXTQSETC(const char* option, int32_t optionLength, const int32_t* phase,
-                           const int32_t* constituent, const double* value, int32_t* numcon, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQSETC(const char* option, int32_t optionLength, const int32_t* phase,
+                                       const int32_t* constituent, const double* value, int32_t* numcon,
+                                       int32_t* ierr) {
   *ierr = apiCall("TQSETC", Needs::data, [&] {
     if (failed(refuseOtherMode(ConditionMode::streams))) return Status::failed;
     const std::string_view text = textIn(option, optionLength);
@@ -345,7 +346,7 @@ void PHASICA_CALL QXTQSETC(const char* option, int32_t optionLength, const int32
   });
 }
 
-void PHASICA_CALL QXTQREMC(const int32_t* numcon, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQREMC(const int32_t* numcon, int32_t* ierr) {
   const int32_t number = *numcon;
   // These work in every state, and name no routine in a message, since they raise none.
   if (number == globalOptionNumber) {
@@ -366,19 +367,20 @@ void PHASICA_CALL QXTQREMC(const int32_t* numcon, int32_t* ierr) {
   });
 }
 
-void PHASICA_CALL QXTQSTTP(const char* stream, int32_t streamLength, const double* values, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQSTTP(const char* stream, int32_t streamLength, const double* values,
+                                       int32_t* ierr) {
   *ierr = apiCall("TQSTTP", Needs::data, [&] { return defineStream(textIn(stream, streamLength), values); });
 }
 
-void PHASICA_CALL QXTQSTCA(const char* stream, int32_t streamLength, const int32_t* phase,
-                           const int32_t* constituent, const double* value, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQSTCA(const char* stream, int32_t streamLength, const int32_t* phase,
+                                       const int32_t* constituent, const double* value, int32_t* ierr) {
   *ierr = apiCall("TQSTCA", Needs::data, [&] {
     return enterStreamAmount(textIn(stream, streamLength), *phase, *constituent, *value);
   });
 }
 
-void PHASICA_CALL QXTQSTEC(const char* option, int32_t optionLength, const int32_t* phase,
-                           const double* value, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQSTEC(const char* option, int32_t optionLength, const int32_t* phase,
+                                       const double* value, int32_t* ierr) {
   *ierr = apiCall("TQSTEC", Needs::data, [&] {
     const std::string_view text = textIn(option, optionLength);
     const auto quantity = PARSEOPT(keywords::quantity, text);
@@ -388,11 +390,12 @@ void PHASICA_CALL QXTQSTEC(const char* option, int32_t optionLength, const int32
   });
 }
 
-void PHASICA_CALL QXTQSTRM(const char* stream, int32_t streamLength, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQSTRM(const char* stream, int32_t streamLength, int32_t* ierr) {
   *ierr = apiCall("TQSTRM", Needs::data, [&] { return removeStream(textIn(stream, streamLength)); });
 }
 
-void PHASICA_CALL QXTQCLIM(const char* option, int32_t optionLength, const double* value, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQCLIM(const char* option, int32_t optionLength, const double* value,
+                                       int32_t* ierr) {
   *ierr = apiCall("TQCLIM", Needs::data, [&] {
     return ifFound(PARSEOPT(keywords::limit, textIn(option, optionLength)),
                    [&](LimitOption limit) { return setLimit(limit, *value); });

@@ -359,36 +359,38 @@ Status CEDRIVER(CalculationMode mode, std::string_view option, int phaseIndex, i
 
 extern "C" {
 
-void PHASICA_CALL QXTQCE(const char* option, int32_t optionLength, const int32_t* phase,
-                         const int32_t* constituent, const double* values, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQCE(const char* option, int32_t optionLength, const int32_t* phase,
+                                     const int32_t* constituent, const double* values, int32_t* ierr) {
   calculate("TQCE", CalculationMode::plain, option, optionLength, phase, constituent, values, ierr);
 }
 
-void PHASICA_CALL QXTQCEN(const char* option, int32_t optionLength, const int32_t* phase,
-                          const int32_t* constituent, const double* values, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQCEN(const char* option, int32_t optionLength, const int32_t* phase,
+                                      const int32_t* constituent, const double* values, int32_t* ierr) {
   calculate("TQCEN", CalculationMode::restart, option, optionLength, phase, constituent, values, ierr);
 }
 
-void PHASICA_CALL QXTQCEL(const char* option, int32_t optionLength, const int32_t* phase,
-                          const int32_t* constituent, const double* values, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQCEL(const char* option, int32_t optionLength, const int32_t* phase,
+                                      const int32_t* constituent, const double* values, int32_t* ierr) {
   calculate("TQCEL", CalculationMode::listed, option, optionLength, phase, constituent, values, ierr);
 }
 
-void PHASICA_CALL QXTQCENL(const char* option, int32_t optionLength, const int32_t* phase,
-                           const int32_t* constituent, const double* values, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQCENL(const char* option, int32_t optionLength, const int32_t* phase,
+                                       const int32_t* constituent, const double* values, int32_t* ierr) {
   calculate("TQCENL", CalculationMode::restartListed, option, optionLength, phase, constituent, values, ierr);
 }
 
-void PHASICA_CALL QXTQMAP(const char* option, int32_t optionLength, const int32_t* phase,
-                          const int32_t* constituent, const double* values, int32_t* imapst, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQMAP(const char* option, int32_t optionLength, const int32_t* phase,
+                                      const int32_t* constituent, const double* values, int32_t* imapst,
+                                      int32_t* ierr) {
   *ierr = apiCall("TQMAP", Needs::data, [&] {
     return CEDRIVER(CalculationMode::map, textIn(option, optionLength), *phase, *constituent, values,
                     *imapst);
   });
 }
 
-void PHASICA_CALL QXTQMAPL(const char* option, int32_t optionLength, const int32_t* phase,
-                           const int32_t* constituent, const double* values, int32_t* imapst, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQMAPL(const char* option, int32_t optionLength, const int32_t* phase,
+                                       const int32_t* constituent, const double* values, int32_t* imapst,
+                                       int32_t* ierr) {
   *ierr = apiCall("TQMAPL", Needs::data, [&] {
     return CEDRIVER(CalculationMode::mapListed, textIn(option, optionLength), *phase, *constituent, values,
                     *imapst);

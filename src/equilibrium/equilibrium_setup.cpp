@@ -233,7 +233,7 @@ void excludeUnbalancedNeutrals() {
     if (PHEXCESS[p] != ExcessModel::ionicLiquid) continue;
     PHWORK[p].stoichiometry = 1;
     const Range range = PHRANGE[p].unmarked();
-    const auto anion = [p](int j) { return SLSPEC[j][2]; };
+    const auto anion = [](int j) { return SLSPEC[j][2]; };
     const auto neutral = [&](int j) { return VALENCE[p][2][anion(j)] == 0 && anion(j) != VACIDX[p]; };
     const auto entered = [](int j) { return SPWST[j] == WorkingStatus::entered; };
     for (const int j : range) {

@@ -87,8 +87,8 @@ Status streamProperty(std::string_view streamText, std::string_view optionText, 
 
 extern "C" {
 
-void PHASICA_CALL QXTQSTXP(const char* stream, int32_t streamLength, const char* option, int32_t optionLength,
-                           double* value, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQSTXP(const char* stream, int32_t streamLength, const char* option,
+                                       int32_t optionLength, double* value, int32_t* ierr) {
   *ierr = apiCall("TQSTXP", Needs::data, [&] {
     return streamProperty(textIn(stream, streamLength), textIn(option, optionLength), value);
   });

@@ -129,7 +129,7 @@ bool MSGINT(std::string_view text, int column, int value, int channel) {
   return writeLine(channel, Text<messageWidth + 1>{" ", trimRight(MSGINT(text, column, value))});
 }
 
-extern "C" void PHASICA_CALL QXTQERR(char* lines, int32_t lineLength, int32_t* ierr) {
+extern "C" PHASICA_API void PHASICA_CALL QXTQERR(char* lines, int32_t lineLength, int32_t* ierr) {
   for (const int line : upTo(ERRMSG.size())) {
     const auto text = printedLine(line);
     textOut(APISTATE.LASTERR == 0 ? std::string_view{} : text.view(), lines, lineLength, line);

@@ -35,26 +35,29 @@ Status chooseLanguage(int language) {
 
 extern "C" {
 
-void PHASICA_CALL QXTQOPEN(const char* file, int32_t fileLength, const int32_t* channel, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQOPEN(const char* file, int32_t fileLength, const int32_t* channel,
+                                       int32_t* ierr) {
   *ierr = openFile("TQOPEN", textIn(file, fileLength), *channel, FileAccess::textOrNew);
 }
 
-void PHASICA_CALL QXTQOPNA(const char* file, int32_t fileLength, const int32_t* channel, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQOPNA(const char* file, int32_t fileLength, const int32_t* channel,
+                                       int32_t* ierr) {
   *ierr = openFile("TQOPNA", textIn(file, fileLength), *channel, FileAccess::text);
 }
 
-void PHASICA_CALL QXTQOPNB(const char* file, int32_t fileLength, const int32_t* channel, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQOPNB(const char* file, int32_t fileLength, const int32_t* channel,
+                                       int32_t* ierr) {
   *ierr = openFile("TQOPNB", textIn(file, fileLength), *channel, FileAccess::unformatted);
 }
 
-void PHASICA_CALL QXTQCLOS(const int32_t* channel, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQCLOS(const int32_t* channel, int32_t* ierr) {
   *ierr = apiCall("TQCLOS", Needs::start, [&] {
     return closeChannel(*channel) ? Status::ok : RAISEERR(PHASICA_CANNOT_CLOSE, *channel);
   });
 }
 
-void PHASICA_CALL QXTQWSTR(const char* option, int32_t optionLength, const char* text, int32_t textLength,
-                           int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQWSTR(const char* option, int32_t optionLength, const char* text,
+                                       int32_t textLength, int32_t* ierr) {
   *ierr = apiCall("TQWSTR", Needs::start, [&] {
     const auto setting = PARSEOPT(keywords::outputChannel, textIn(option, optionLength));
     if (!setting) return Status::failed;
@@ -65,7 +68,8 @@ void PHASICA_CALL QXTQWSTR(const char* option, int32_t optionLength, const char*
   });
 }
 
-void PHASICA_CALL QXTQGIO(const char* option, int32_t optionLength, int32_t* value, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQGIO(const char* option, int32_t optionLength, int32_t* value,
+                                      int32_t* ierr) {
   *ierr = apiCall("TQGIO", Needs::start, [&] {
     const auto setting = PARSEOPT(keywords::ioSetting, textIn(option, optionLength));
     if (!setting) return Status::failed;
@@ -74,7 +78,8 @@ void PHASICA_CALL QXTQGIO(const char* option, int32_t optionLength, int32_t* val
   });
 }
 
-void PHASICA_CALL QXTQCIO(const char* option, int32_t optionLength, const int32_t* value, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQCIO(const char* option, int32_t optionLength, const int32_t* value,
+                                      int32_t* ierr) {
   *ierr = apiCall("TQCIO", Needs::start, [&] {
     const auto setting = PARSEOPT(keywords::ioSetting, textIn(option, optionLength));
     if (!setting) return Status::failed;

@@ -35,7 +35,7 @@ void handOut(const SystemSizes& sizes, const std::array<int32_t*, 11>& outputs) 
 
 extern "C" {
 
-void PHASICA_CALL QXTQINI(int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQINI(int32_t* ierr) {
   *ierr = apiCall("TQINI", Needs::nothing, [] {
     APIRESET(Reset::everything);
     APISTATE.DFKIND = DataFileKind::unformatted;  // what TQRBIN reads unless TQRSVT calls it
@@ -43,7 +43,7 @@ void PHASICA_CALL QXTQINI(int32_t* ierr) {
   });
 }
 
-void PHASICA_CALL QXTQCPRT(int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQCPRT(int32_t* ierr) {
   *ierr = apiCall("TQCPRT", Needs::start, [] {
     ERRMSG = {MessageLine{"This program contains the Phasica library, version " PHASICA_VERSION "."},
               MessageLine{"The rights to Phasica rest with its authors."},
@@ -52,24 +52,26 @@ void PHASICA_CALL QXTQCPRT(int32_t* ierr) {
   });
 }
 
-void PHASICA_CALL QXTQVERS(int32_t* version, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQVERS(int32_t* version, int32_t* ierr) {
   *ierr = apiCall("TQVERS", Needs::start, [&] { *version = versionNumber; });
 }
 
-void PHASICA_CALL QXTQSIZE(int32_t* constituents, int32_t* components, int32_t* mixtures,
-                           int32_t* excessTerms, int32_t* magneticTerms, int32_t* sublattices,
-                           int32_t* speciesPerSublattice, int32_t* cells, int32_t* intervalsPerConstituent,
-                           int32_t* intervals, int32_t* extendedVolumes, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQSIZE(int32_t* constituents, int32_t* components, int32_t* mixtures,
+                                       int32_t* excessTerms, int32_t* magneticTerms, int32_t* sublattices,
+                                       int32_t* speciesPerSublattice, int32_t* cells,
+                                       int32_t* intervalsPerConstituent, int32_t* intervals,
+                                       int32_t* extendedVolumes, int32_t* ierr) {
   *ierr = apiCall("TQSIZE", Needs::start, [&] {
     handOut(capacities, {constituents, components, mixtures, excessTerms, magneticTerms, sublattices,
                          speciesPerSublattice, cells, intervalsPerConstituent, intervals, extendedVolumes});
   });
 }
 
-void PHASICA_CALL QXTQUSED(int32_t* constituents, int32_t* components, int32_t* mixtures,
-                           int32_t* excessTerms, int32_t* magneticTerms, int32_t* sublattices,
-                           int32_t* speciesPerSublattice, int32_t* cells, int32_t* intervalsPerConstituent,
-                           int32_t* intervals, int32_t* extendedVolumes, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQUSED(int32_t* constituents, int32_t* components, int32_t* mixtures,
+                                       int32_t* excessTerms, int32_t* magneticTerms, int32_t* sublattices,
+                                       int32_t* speciesPerSublattice, int32_t* cells,
+                                       int32_t* intervalsPerConstituent, int32_t* intervals,
+                                       int32_t* extendedVolumes, int32_t* ierr) {
   // Messages know this routine as TQDIMS.
   *ierr = apiCall("TQDIMS", Needs::start, [&] {
     handOut(USEDDIMS, {constituents, components, mixtures, excessTerms, magneticTerms, sublattices,

@@ -49,22 +49,24 @@ Status setConstituentStatus(PhaseConstituent at, EntryStatus status) {
 
 extern "C" {
 
-void PHASICA_CALL QXTQGSP(const int32_t* phase, char* status, int32_t statusLength, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQGSP(const int32_t* phase, char* status, int32_t statusLength,
+                                      int32_t* ierr) {
   *ierr = apiCall("TQGSP", Needs::data, [&] {
     return ifFound(CHKPHCON(*phase),
                    [&](auto at) { textOut(statusWord(phaseStatus(at.phase)), status, statusLength); });
   });
 }
 
-void PHASICA_CALL QXTQGSPC(const int32_t* phase, const int32_t* constituent, char* status,
-                           int32_t statusLength, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQGSPC(const int32_t* phase, const int32_t* constituent, char* status,
+                                       int32_t statusLength, int32_t* ierr) {
   *ierr = apiCall("TQGSPC", Needs::data, [&] {
     return ifFound(CHKPHCON(*phase, *constituent),
                    [&](auto at) { textOut(statusWord(SPCHAR[at.constituent]), status, statusLength); });
   });
 }
 
-void PHASICA_CALL QXTQCSP(const int32_t* phase, const char* status, int32_t statusLength, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQCSP(const int32_t* phase, const char* status, int32_t statusLength,
+                                      int32_t* ierr) {
   *ierr = apiCall("TQCSP", Needs::data, [&] {
     const auto at = CHKPHCON(*phase);
     if (!at) return Status::failed;
@@ -73,8 +75,8 @@ void PHASICA_CALL QXTQCSP(const int32_t* phase, const char* status, int32_t stat
   });
 }
 
-void PHASICA_CALL QXTQCSPC(const int32_t* phase, const int32_t* constituent, const char* status,
-                           int32_t statusLength, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQCSPC(const int32_t* phase, const int32_t* constituent, const char* status,
+                                       int32_t statusLength, int32_t* ierr) {
   *ierr = apiCall("TQCSPC", Needs::data, [&] {
     const auto at = CHKPHCON(*phase, *constituent);
     if (!at) return Status::failed;

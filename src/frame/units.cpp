@@ -91,8 +91,8 @@ std::string_view COLTITLE(int phase) {
 
 extern "C" {
 
-void PHASICA_CALL QXTQGSU(const char* quantity, int32_t quantityLength, char* unit, int32_t unitLength,
-                          int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQGSU(const char* quantity, int32_t quantityLength, char* unit,
+                                      int32_t unitLength, int32_t* ierr) {
   *ierr = apiCall("TQGSU", Needs::start, [&] {
     const auto category = PARSEOPT(keywords::unitCategory, textIn(quantity, quantityLength));
     if (!category) return Status::failed;
@@ -101,8 +101,8 @@ void PHASICA_CALL QXTQGSU(const char* quantity, int32_t quantityLength, char* un
   });
 }
 
-void PHASICA_CALL QXTQCSU(const char* quantity, int32_t quantityLength, const char* unit, int32_t unitLength,
-                          int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQCSU(const char* quantity, int32_t quantityLength, const char* unit,
+                                      int32_t unitLength, int32_t* ierr) {
   *ierr = apiCall("TQCSU", Needs::start, [&] {
     const auto category = PARSEOPT(keywords::unitCategory, textIn(quantity, quantityLength));
     return category ? chooseUnit(*category, firstWord(textIn(unit, unitLength))) : Status::failed;

@@ -77,8 +77,8 @@ Status pairFraction(int32_t phase, int p, int32_t first, int32_t second, double&
 
 extern "C" {
 
-void PHASICA_CALL QXTQBOND(const int32_t* phase, const int32_t* i1, const int32_t* i2, const int32_t* i3,
-                           const int32_t* i4, double* value, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQBOND(const int32_t* phase, const int32_t* i1, const int32_t* i2,
+                                       const int32_t* i3, const int32_t* i4, double* value, int32_t* ierr) {
   *ierr = apiCall("TQBOND", Needs::data, [&] {
     const auto found = CHKPHCON(*phase, 1);
     if (!found) return Status::failed;

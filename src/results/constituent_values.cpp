@@ -48,16 +48,16 @@ Status propertyAlone(int constituent, Property property, double& value) {
 
 extern "C" {
 
-void PHASICA_CALL QXTQGTLC(const int32_t* phase, const int32_t* sublattice, const int32_t* constituent,
-                           double* value, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQGTLC(const int32_t* phase, const int32_t* sublattice,
+                                       const int32_t* constituent, double* value, int32_t* ierr) {
   *ierr = apiCall("TQGTLC", Needs::data, [&] {
     return ifFound(CHKSUBLAT(*phase, *sublattice, *constituent),
                    [&](int p) { *value = fractionOnSublattice(p, *sublattice, *constituent); });
   });
 }
 
-void PHASICA_CALL QXTQGDPC(const char* option, int32_t optionLength, const int32_t* phase,
-                           const int32_t* constituent, double* value, int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQGDPC(const char* option, int32_t optionLength, const int32_t* phase,
+                                       const int32_t* constituent, double* value, int32_t* ierr) {
   *ierr = apiCall("TQGDPC", Needs::data, [&] {
     const auto datum = PARSEOPT(keywords::pureDatum, textIn(option, optionLength));
     if (!datum) return Status::failed;

@@ -382,8 +382,9 @@ Status getResult(Quantity quantity, std::string_view option, int phaseIndex, int
 
 }  // namespace
 
-extern "C" void PHASICA_CALL QXTQGETR(const char* option, int32_t optionLength, const int32_t* phase,
-                                      const int32_t* constituent, double* values, int32_t* ierr) {
+extern "C" PHASICA_API void PHASICA_CALL QXTQGETR(const char* option, int32_t optionLength,
+                                                  const int32_t* phase, const int32_t* constituent,
+                                                  double* values, int32_t* ierr) {
   *ierr = apiCall("TQGETR", Needs::data, [&] {
     const std::string_view text = textIn(option, optionLength);
     const auto quantity = PARSEOPT(keywords::quantity, text);

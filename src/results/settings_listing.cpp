@@ -297,7 +297,7 @@ Status showSettings(int channel) {
 
 extern "C" {
 
-void PHASICA_CALL QXTQSHOW(int32_t* ierr) {
+PHASICA_API void PHASICA_CALL QXTQSHOW(int32_t* ierr) {
   *ierr = apiCall("TQSHOW", Needs::data, [] { return showSettings(IOUNITS.list); });
 }
 

@@ -26,7 +26,7 @@ namespace {
 
 // c-h-o.dat: the gas (phase 1) of 24 constituents, C(graphite) (phase 2), H2O(liq) (phase 3); components
 // C, H, O as names 27 to 29.
-constexpr int gas = 1, graphite = 25, water = 26;
+constexpr int graphite = 25, water = 26;
 constexpr int C = 1, CH4 = 7, CO = 12, CO2 = 13, H2 = 17, O2 = 19, H2O = 22;
 constexpr int componentC = 27;
 

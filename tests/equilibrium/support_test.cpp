@@ -29,9 +29,9 @@ namespace {
 
 // Components A, B and E, a charge. Phases: 1 GAS with A(g); 2 LIQ with A, AB, B; 3 ION with A+ and B-;
 // the compounds A2B and AE.
-constexpr int GAS = 1, LIQ = 2, ION = 3;
+constexpr int LIQ = 2, ION = 3;
 constexpr int Ag = 1, liqA = 2, liqAB = 3, liqB = 4, Aplus = 5, Bminus = 6, A2B = 7, AE = 8;
-constexpr int nameA = 9, nameB = 10, nameE = 11;
+constexpr int nameB = 10, nameE = 11;
 constexpr int rowA = 1, rowB = 2, rowE = 3;
 
 SmallSystem supportSystem() {

@@ -20,8 +20,6 @@
 namespace phasica::test {
 namespace {
 
-constexpr double ln2 = 0.693147180559945;
-
 /// The fraction of the unlike pairs of a binary with equivalent fractions Y1, Y2 whose pair-exchange
 /// reaction has the energy V (over RT): x12^2 / (x11 x22) = 4 exp(-V) with x11 = Y1 - x12/2 and
 /// x22 = Y2 - x12/2 (Pelton and Blander, Metall. Trans. B 17 (1986) 805).
