@@ -1,7 +1,8 @@
 # The two commands of the README, and what they need.
 #
-#   make example   builds the library and runs the example programs, and draws the phase diagram of
-#                  examples/diagram.c with gnuplot where it is installed
+#   make example   builds the library and runs the example programs, checks that docs/guide.md shows
+#                  their code and output as they are, and draws the phase diagram of examples/diagram.c
+#                  with gnuplot where it is installed
 #   make test      runs every test on the optimised build and on a checked one (AddressSanitizer,
 #                  UndefinedBehaviorSanitizer, bounds checks), with warnings as errors, and checks
 #                  the format of the sources; then builds with Clang and runs the tests once more,
@@ -51,8 +52,11 @@ checked: packages
 example: release
 	cmake --build $(RELEASE) --target examples -j $(JOBS)
 	@for program in $(RELEASE)/examples/*; do \
-	  [ -f "$$program" ] && [ -x "$$program" ] || continue; echo "==== $$(basename $$program)"; (cd examples && ../$$program) || exit 1; \
+	  [ -f "$$program" ] && [ -x "$$program" ] || continue; echo "==== $$(basename $$program)"; \
+	  (cd examples && ../$$program) >$$program.out; status=$$?; cat $$program.out; [ $$status -eq 0 ] || exit 1; \
 	done
+	@if command -v python3 >/dev/null; then python3 docs/check_guide.py $(RELEASE)/examples; \
+	else echo "==== python3 is not installed: docs/guide.md is not checked against the examples"; fi
 	@if command -v gnuplot >/dev/null; then \
 	  (cd examples && gnuplot diagram.gp) && echo "==== examples/diagram.png drawn from examples/diagram.dat"; \
 	else echo "==== gnuplot is not installed: examples/diagram.dat is not drawn"; fi
