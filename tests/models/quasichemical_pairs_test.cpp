@@ -166,9 +166,10 @@ TEST(PairModels, QsolCombinesItsFamiliesOnBothSidesOfTheSwitchOfItsSecondSublatt
   //   mu_SiO2 = G_SiO2 + g_SiO2 + a_SiO2 (L0 below, ln t1 above),
   //   mu_Ca2SiO4 = G_Ca2SiO4 + g_SiO2 + a_Ca2SiO4 ln(t / Y) + a_SiO2 E.
   constexpr double T = 2000;
-  for (const auto& [x, below] :
+  for (const auto& [fractions, below] :
        {std::pair{std::vector{0.5, 0.4, 0.1}, true}, std::pair{std::vector{0.7, 0.05, 0.25}, false}}) {
     SCOPED_TRACE(below ? "below" : "above");
+    const std::vector<double>& x = fractions;  // a lambda below captures it, which a binding cannot be
     const int p = phaseAt("tests/data/files/cao-sio2-qsol.dat", "LIQUID", T, x);
     ASSERT_GT(p, 0);
     const int si = PHRANGE[p].first;
