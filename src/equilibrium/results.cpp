@@ -11,6 +11,7 @@
 
 #include "base/numeric.h"
 #include "base/sort.h"
+#include "frame/call.h"
 #include "models/magnetic.h"
 #include "models/property_driver.h"
 #include "records/bonds.h"
@@ -280,16 +281,11 @@ bool finite(const Properties& a) {
   return allOf(allProperties, [&](Property k) { return std::isfinite(a[k]); });
 }
 
-}  // namespace
-
-void EQRESULT() {
-  orderGapCopies();
-  extensiveProperties();
-  mixtureResults();
-  activities();
+/// The densities and their derivatives. The shifted evaluations leave the standard states of their
+/// last state, and their scale of an ionic liquid's end-members; the results read those of the
+/// equilibrium.
+void phaseProperties() {
   densities();
-  // The shifted evaluations leave the standard states of their last state, and their scale of an
-  // ionic liquid's end-members; the results read those of the equilibrium.
   static PerName<double> savedGRT;
   static PerMixture<IonicScale> savedScale;
   savedGRT = GRT;
@@ -297,6 +293,55 @@ void EQRESULT() {
   derivativeProperties();
   GRT = savedGRT;
   PHWORK = savedScale;
+}
+
+// ---- Properties worked out when first asked for
+
+/// Whether a mixture's properties can be worked out after its other results: its model leaves the
+/// amounts, fractions and activities as they are when it evaluates them, and counts in the units of
+/// the results, to which they would otherwise be converted after the properties.
+bool waitsWell(int phase) {
+  if (convertsUnits(phase)) return false;
+  switch (PHEXCESS[phase]) {
+    case ExcessModel::none:
+    case ExcessModel::redlichKister:
+    case ExcessModel::hochArpshofen:
+    case ExcessModel::kohlerToop:
+    case ExcessModel::equivalentFractions:
+    case ExcessModel::compoundEnergy: return true;
+    default: return false;
+  }
+}
+
+/// The conditions of the equilibrium whose properties wait: the caller may change them before it asks.
+CalculationControl waitingControl;
+
+void workOutProperties() {
+  const CalculationControl caller = CECTRL;
+  CECTRL = waitingControl;
+  extensiveProperties();
+  phaseProperties();
+  const double volume = CECTRL.resultVolume;
+  CECTRL = caller;
+  CECTRL.resultVolume = volume;
+}
+
+}  // namespace
+
+void EQRESULT() {
+  PENDINGWORK = nullptr;
+  orderGapCopies();
+  if (PROPLATER && allOf(mixturePhases(), waitsWell)) {
+    mixtureResults();
+    activities();
+    waitingControl = CECTRL;
+    PENDINGWORK = workOutProperties;
+    return;
+  }
+  extensiveProperties();
+  mixtureResults();
+  activities();
+  phaseProperties();
   ionicLiquidsToFileUnits();
 }
 

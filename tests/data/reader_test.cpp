@@ -157,6 +157,9 @@ const SystemRow systems[] = {
 TEST(Reading, TheSystemsOfTheRepositoryLoadAsTheirFilesSay) {
   for (const SystemRow& system : systems) {
     SCOPED_TRACE(system.file);
+    // Grams are refused while the system loaded before holds a constituent without mass, as the
+    // systems that other tests put together may.
+    clearSystem();
     startLibrary();
     require(QXTQCSU, "AMOUNT", "gram");  // so that the formulas come with their molar masses
     ASSERT_EQ(readAscii(repositoryFile(system.file)), 0);

@@ -216,6 +216,57 @@ TEST(Determinism, ScalingTheIncomingAmountsScalesTheResult) {
   }
 }
 
+/// The properties of the system and of each phase, which are worked out when they are first read.
+std::vector<double> properties() {
+  std::vector<double> values;
+  int32_t phases = 0;
+  require(QXTQNOP, &phases);
+  for (int32_t p = 0; p <= phases; ++p) {
+    for (const char* option : {"CP", "H", "S", "G", "V"}) {
+      double value = 0;
+      require(QXTQGETR, option, p, none, &value);
+      values.push_back(value);
+    }
+  }
+  double volume = 0;
+  require(QXTQGETR, "VT", none, none, &volume);
+  values.push_back(volume);
+  return values;
+}
+
+// The properties of an equilibrium are the same bits whenever they are read: at once, or after the
+// caller has set the conditions of its next point; and a restart gives the same whether the caller
+// read those of the equilibrium it starts from or not.
+TEST(Determinism, WhenTheCallerReadsThePropertiesChangesNothing) {
+  for (const SystemCase& system : systems) {
+    loadSystem(std::string{"data/"} + system.name + ".dat");
+    const std::vector<Point> points = referencePoints(system.name, system.components);
+    for (std::size_t i = 0; i < points.size(); i += 9) {
+      SCOPED_TRACE(testing::Message() << system.name << " row " << i + 2);
+      const Point& next = points[(i + 1) % points.size()];
+      ASSERT_EQ(setConditionsOf(points[i], 1), 0);
+      ASSERT_EQ(calculate(false), 0);
+      const std::vector<double> atOnce = properties();
+      ASSERT_EQ(calculate(false), 0);
+      ASSERT_EQ(setConditionsOf(next, 1), 0);
+      EXPECT_TRUE(sameBits(properties(), atOnce));
+
+      ASSERT_EQ(calculate(true), 0);
+      const Outcome afterReading = outcome(system.components);
+      const std::vector<double> propertiesAfterReading = properties();
+      ASSERT_EQ(setConditionsOf(points[i], 1), 0);
+      ASSERT_EQ(calculate(false), 0);
+      ASSERT_EQ(setConditionsOf(next, 1), 0);
+      ASSERT_EQ(calculate(true), 0);
+      const Outcome unread = outcome(system.components);
+      EXPECT_TRUE(sameBits(unread.amounts, afterReading.amounts));
+      EXPECT_TRUE(sameBits(unread.activities, afterReading.activities));
+      EXPECT_TRUE(sameBits(unread.potentials, afterReading.potentials));
+      EXPECT_TRUE(sameBits(properties(), propertiesAfterReading));
+    }
+  }
+}
+
 #if PHASICA_COUNTS_CALLS
 TEST(Determinism, ACalculationAllocatesNothingAndOpensNothing) {
   for (const SystemCase& system : systems) {
@@ -226,10 +277,11 @@ TEST(Determinism, ACalculationAllocatesNothingAndOpensNothing) {
       if (setConditionsOf(points[i], 1) != 0 || calculate(false) != 0 || calculate(true) != 0) {
         ADD_FAILURE() << system.name << " row " << i + 2;
       }
-      double amount = 0, mu = 0;
+      double amount = 0, mu = 0, H = 0;
       const int32_t phase = 1, component = 1;
       static_cast<void>(call(QXTQGETR, "A", phase, none, &amount));
       static_cast<void>(call(QXTQGETR, "MU", none, component, &mu));
+      static_cast<void>(call(QXTQGETR, "H", none, none, &H));  // the properties, worked out when read
     }
     EXPECT_EQ(allocations - allocatedBefore, 0) << system.name;
     EXPECT_EQ(openings - openedBefore, 0) << system.name;

@@ -353,24 +353,32 @@ TEST(ClearingResults, AFailedCalculationLeavesNoEarlierAnswerToRead) {
   require(QXTQSETC, "T", int32_t{0}, int32_t{0}, 1000.0, &numcon);
   require(QXTQSETC, "IA", int32_t{1}, int32_t{17}, 2.0, &numcon);
   require(QXTQSETC, "IA", int32_t{1}, int32_t{19}, 1.0, &numcon);
-  require(QXTQCE, " ", int32_t{0}, int32_t{0}, noValues);
   const auto read = [](std::string_view option, int32_t phase) {
     std::vector<double> values(3, -1);
     require(QXTQGETR, option, phase, int32_t{0}, values.data());
     return values;
   };
-  ASSERT_NE(read("G", 0)[0], 0);
-  ASSERT_NE(read("VT", 0)[0], 0);
-  ASSERT_NE(read("A", -1)[0], 0);
-  std::vector<double> composition(3, -1);
-  ASSERT_EQ(call(QXTQGETR, "XP", int32_t{1}, int32_t{-1}, composition.data()), 0);
+  // The properties of the earlier equilibrium read, or left to be worked out when first read.
+  for (const bool readBefore : {true, false}) {
+    SCOPED_TRACE(readBefore ? "read before" : "not read before");
+    require(QXTQSETC, "P", int32_t{0}, int32_t{0}, 1.0, &numcon);
+    require(QXTQCE, " ", int32_t{0}, int32_t{0}, noValues);
+    if (readBefore) {
+      ASSERT_NE(read("G", 0)[0], 0);
+      ASSERT_NE(read("VT", 0)[0], 0);
+    }
+    ASSERT_NE(read("A", -1)[0], 0);
+    std::vector<double> composition(3, -1);
+    ASSERT_EQ(call(QXTQGETR, "XP", int32_t{1}, int32_t{-1}, composition.data()), 0);
 
-  require(QXTQSETC, "VT", int32_t{0}, int32_t{0}, -1.0, &numcon);
-  ASSERT_EQ(call(QXTQCE, " ", int32_t{0}, int32_t{0}, noValues), 706);
-  EXPECT_EQ(read("G", 0)[0], 0);
-  EXPECT_EQ(read("VT", 0)[0], 0);
-  EXPECT_THAT(read("A", -1), testing::Each(0.0));
-  EXPECT_NE(call(QXTQGETR, "XP", int32_t{1}, int32_t{-1}, composition.data()), 0);
+    require(QXTQSETC, "VT", int32_t{0}, int32_t{0}, -1.0, &numcon);
+    ASSERT_EQ(call(QXTQCE, " ", int32_t{0}, int32_t{0}, noValues), 706);
+    EXPECT_EQ(read("G", 0)[0], 0);
+    EXPECT_EQ(read("H", 1)[0], 0);
+    EXPECT_EQ(read("VT", 0)[0], 0);
+    EXPECT_THAT(read("A", -1), testing::Each(0.0));
+    EXPECT_NE(call(QXTQGETR, "XP", int32_t{1}, int32_t{-1}, composition.data()), 0);
+  }
 }
 
 }  // namespace
