@@ -93,20 +93,23 @@ clean:
 
 # ---- Fuzzing, apart from `make test`
 #
-#   make fuzz                     builds the three fuzzers of the data-file forms with clang's libFuzzer,
-#                                 AddressSanitizer and UndefinedBehaviorSanitizer, and runs each for
-#                                 FUZZ_SECONDS seconds (60 unless given)
+#   make fuzz                     builds the three fuzzers of the data-file forms and that of the interface
+#                                 with clang's libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer,
+#                                 and runs each for FUZZ_SECONDS seconds (60 unless given)
 #   make fuzz FUZZ_SECONDS=600    runs each for ten minutes
+#   make fuzz FUZZ_SANITIZERS=address FUZZ=build-fuzz-address   with other sanitizers, in a folder of its own
 #
-# Each fuzzer starts from its seeds in fuzz/FORM/corpus (every data-file of the repository in that form,
-# rewritten first by write_seeds) and keeps what it finds in build-fuzz/corpus/FORM. An input that makes
+# Each fuzzer starts from its seeds in fuzz/FORM/corpus (every data-file of the repository in that form;
+# for the interface, fuzz/api, a sequence of calls over each data-file; rewritten first by write_seeds)
+# and keeps what it finds in build-fuzz/corpus/FORM. An input that makes
 # it fail, or that takes more than 5 s, is written to fuzz/FORM/crashes, to be kept there: `make test`
 # replays the seeds and every input in those folders (tests/data/fuzz_replay_test.cpp). The fuzzers
 # need clang and the sanitizer and fuzzer runtimes, installed from Debian's packages when missing.
 
 FUZZ := build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_FORMS := ascii unformatted transparent
+FUZZ_SANITIZERS ?= address,undefined
+FUZZ_FORMS := ascii unformatted transparent api
 FUZZ_PACKAGES := clang:/usr/bin/clang++ \
   libclang-rt-14-dev:$(firstword $(wildcard /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a) /missing)
 FUZZ_MISSING = $(foreach p,$(FUZZ_PACKAGES),$(if $(wildcard $(lastword $(subst :, ,$(p)))),,$(firstword $(subst :, ,$(p)))))
@@ -122,7 +125,7 @@ fuzz-packages: packages
 
 fuzz: fuzz-packages
 	cmake -S fuzz -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-	  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	  -DCMAKE_CXX_COMPILER=clang++ -DFUZZ_SANITIZERS=$(FUZZ_SANITIZERS) >/dev/null
 	cmake --build $(FUZZ) -j $(JOBS) --target write_seeds $(addprefix fuzz_,$(FUZZ_FORMS))
 	$(FUZZ)/write_seeds
 	@for form in $(FUZZ_FORMS); do \

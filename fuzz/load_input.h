@@ -1,8 +1,10 @@
 // What the fuzzers and the replay of their inputs in `make test` run on each input: load the bytes as a
 // data-file of one form after a fresh start, then check what the library does. Sanitizers find what
 // goes wrong inside; this finds what goes wrong at the interface: an error number that the read does not
-// document, a system left loaded after a failure, a loaded system beyond the capacities, or a query that
-// refuses an index that the loaded system itself gave.
+// document, a system left loaded after a failure, a loaded system beyond the capacities, a query that
+// refuses an index that the loaded system itself gave; and, once a system is loaded, an equilibrium of a
+// mole of each system component that fails otherwise than as documented, or succeeds with results that
+// are not finite or not in balance, or a system written by TQWASC that does not read back.
 #pragma once
 
 #include <sys/mman.h>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "phasica.h"
+#include "results_check.h"
 
 namespace phasica::fuzz {
 
@@ -132,6 +135,51 @@ inline std::string queryProblem() {
   return {};
 }
 
+/// Calculates the equilibrium of a mole of each system component at 1000 K with its listing, then writes
+/// the system and reads it back.
+inline std::string exerciseProblem() {
+  int32_t error = 0;
+  int32_t components = 0;
+  int32_t phases = 0;
+  QXTQNOSC(&components, &error);
+  QXTQNOP(&phases, &error);
+  const int32_t none = 0;
+  const double temperature = 1000;
+  const double mole = 1;
+  QXTQSTEC("T", 1, &none, &temperature, &error);
+  if (error != 0) return "TQSTEC T gave " + std::to_string(error);
+  for (int32_t j = 1; j <= components; ++j) {
+    int32_t numcon = 0;
+    QXTQSETC("IA", 2, &none, &j, &mole, &numcon, &error);
+    if (error != 0) return "TQSETC IA of a component gave " + std::to_string(error);
+  }
+  const std::string listing = "/dev/null";
+  const int32_t listingChannel = 21;
+  QXTQOPEN(listing.data(), static_cast<int32_t>(listing.size()), &listingChannel, &error);
+  QXTQCIO("LIST", 4, &listingChannel, &error);
+  const double values[2] = {0, 0};
+  QXTQCEL(" ", 1, &none, &none, values, &error);
+  if (error == 0) {
+    if (std::string problem = resultProblem(true); !problem.empty()) return problem;
+  } else if (!calculationError(error) && error != 102) {
+    return "TQCEL gave " + std::to_string(error);
+  }
+  QXTQCLOS(&listingChannel, &error);
+
+  const std::string written = scratchFile("written.dat");
+  QXTQWASC(written.data(), static_cast<int32_t>(written.size()), &error);
+  if (error != 0) return "TQWASC gave " + std::to_string(error);
+  QXTQOPNA(written.data(), static_cast<int32_t>(written.size()), &channel, &error);
+  if (error == 0) QXTQRFIL(&error);
+  if (error != 0 && error != 204)
+    return "the system written by TQWASC reads back with error " + std::to_string(error) + ":" +
+           lastMessage();
+  int32_t phasesRead = 0;
+  QXTQNOP(&phasesRead, &error);
+  if (phasesRead != phases) return "the system written by TQWASC reads back with another number of phases";
+  return {};
+}
+
 }  // namespace detail
 
 /// Starts the library, loads the bytes and checks what follows.
@@ -149,6 +197,7 @@ inline Outcome loadInput(Form form, std::span<const uint8_t> bytes) {
     outcome.problem = "the read gave error " + std::to_string(outcome.error);
   } else if (loaded) {
     outcome.problem = detail::queryProblem();
+    if (outcome.problem.empty()) outcome.problem = detail::exerciseProblem();
   } else {
     int32_t phases = 0;
     QXTQNOP(&phases, &error);

@@ -1,5 +1,6 @@
 // Writes the seeds of the fuzzers: every data-file of the repository (data/ and tests/data/files/) in
-// each of the three forms, into fuzz/FORM/corpus. Run from the root of the repository:
+// each of the three forms, into fuzz/FORM/corpus, and for each a sequence of calls over it into
+// fuzz/api/corpus. Run from the root of the repository:
 //   build-fuzz/write_seeds
 #include <array>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "call_sequence.h"
 #include "phasica.h"
 #include "support/data_encoder.h"
 #include "support/transparent_file.h"
@@ -62,6 +64,11 @@ int main() {
       write(fs::path{"fuzz/transparent/corpus"} / (stem + ".svt"),
             transparentFile(header, transparentBody(records)));
     }
+  }
+  const auto& files = phasica::fuzz::sequence::dataFiles();
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::vector<uint8_t> calls = phasica::fuzz::sequence::seed(i);
+    write(fs::path{"fuzz/api/corpus"} / files[i].stem(), {calls.begin(), calls.end()});
   }
   return 0;
 }

@@ -710,7 +710,9 @@ PHASICA_API void PHASICA_CALL QXTQCLIM(const char* option, int32_t optionLength,
  * IA0 with a second value below 0; 502 MU0 for a system component; 202 no stream to put it in; 401 to 403,
  * 405, 514 as for TQSETC; 508 no condition is set; 511 a target variable without a target (what a phase
  * mapping leaves is none); 512 a target without a target variable; 513 no condition is an incoming amount;
- * 310 the statuses of a phase's constituents contradict its model, and the message names the phase; 701 to
+ * 310 the statuses of a phase's constituents contradict its model, and the message names the phase; 203 a
+ * phase that may take part has a model, or a constituent a standard state, that this version does not
+ * evaluate, and the message names the phase; 701 to
  * 713 the calculation failed (see the error numbers), 701 also when it gave a value that is not finite, 703
  * also when a target search or a phase mapping ends at a point where a standard state has no value; 706
  * also for a negative volume condition, or a volume that the system cannot fill without a gas; of a
@@ -787,7 +789,9 @@ PHASICA_API void PHASICA_CALL QXTQMAPL(const char* option, int32_t optionLength,
  *                     a system component (603);
  *                     X fractions of the system components in the whole system, XP in a phase, AP their
  *                     amounts in a phase (a phase index above 0: 604; a component index not 0: 401;
- *                     XP of a phase without such fractions: 605);
+ *                     XP of a phase without such fractions: 605); their constituent index is a system
+ *                     component, and < 0, for X also 0, selects every component, into values(1 ... NEL);
+ *                     P, VT, T, EH and PH give one value whatever the indices;
  *                     EH (V) and PH of an aqueous phase (609 when there are none);
  *                     AT, XT, XPT are refused (201): they are targets, set with TQSETC
  *   phase        in   > 0 a phase; 0 the whole system or, with a component, that component; < 0 with

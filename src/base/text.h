@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -89,9 +90,10 @@ constexpr std::optional<int32_t> readInteger(std::string_view text) {
 
 /// A finite real in fixed or exponent form. The exponent may be marked E or D, or by its sign alone
 /// (1.5-3 is 1.5e-3), as Fortran writes and reads it. Nothing for any other text, for an infinity or
-/// NaN, and for a value beyond the range of a double.
+/// NaN, and for a value beyond the range of a double. A finite double in fixed form may take some 330
+/// characters, as the writer's fields widen to hold it; any of them fits.
 inline std::optional<double> readReal(std::string_view text) {
-  std::array<char, 64> copy{};
+  std::array<char, 2 * std::numeric_limits<double>::max_exponent10 + 64> copy{};
   if (text.empty() || text.size() >= copy.size()) return std::nullopt;
   const bool negative = text.front() == '-';
   if (negative || text.front() == '+') text.remove_prefix(1);

@@ -277,8 +277,8 @@ Status changeStoichiometry(const Change& change) {
 std::optional<Change> selectDatum(int kind, int I2, int I3, int I4, int phaseIndex, double value) {
   if (kind < 1 || kind > lastKind) return refuse(PHASICA_BAD_FIRST_INDEX, kind);
   const auto group = static_cast<DatumGroup>((kind - 1) / kindsPerGroup + 1);
+  if (!upTo(phases().size()).contains(phaseIndex)) return refuse(PHASICA_BAD_PHASE_INDEX, phaseIndex);
   const int p = phaseIndex + callerPhaseOffset();
-  if (!phases().contains(p)) return refuse(PHASICA_BAD_PHASE_INDEX, phaseIndex);
   const bool ofParameter = group == DatumGroup::magneticExcess || group == DatumGroup::excess;
   Change change{.group = group, .I2 = I2, .I3 = I3, .I4 = I4, .value = value, .p = p, .s = 0};
   if (!isMixture(p)) {

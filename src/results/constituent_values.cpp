@@ -40,6 +40,8 @@ Status propertyAlone(int constituent, Property property, double& value) {
     if (std::isnan(PROPVEC[constituent][property])) return RAISEERR(PHASICA_BAD_TEMPERATURE);
     return RAISEERR(PHASICA_NOT_IMPLEMENTED);
   }
+  // A value that overflows, at a temperature far beyond the data or with data changed so, is none.
+  if (!std::isfinite(PROPVEC[constituent][property])) return RAISEERR(PHASICA_BAD_TEMPERATURE);
   value = PROPVEC[constituent][property];
   return Status::ok;
 }

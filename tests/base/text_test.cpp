@@ -68,5 +68,14 @@ TEST(Texts, NumbersReadTheSameInEveryLocale) {
   EXPECT_EQ(readReal("1,5"), std::nullopt);
 }
 
+// The writer widens a fixed field to hold its number: 1e200 with two decimals takes 204 characters, the
+// smallest positive double in fixed form some 330. Each must read back as what it stands for.
+TEST(Texts, RealsReadBackWhateverTheWidthOfTheirFixedForm) {
+  EXPECT_EQ(readReal("1" + std::string(200, '0') + ".00"), 1e200);
+  EXPECT_EQ(readReal("-0." + std::string(323, '0') + "49406565"), -4.9406565e-324);
+  EXPECT_EQ(readReal("0.67192928-321"), 0.67192928e-321);
+  EXPECT_EQ(readReal("1" + std::string(309, '0') + ".00"), std::nullopt);  // beyond the largest double
+}
+
 }  // namespace
 }  // namespace phasica::test

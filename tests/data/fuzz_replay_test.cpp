@@ -1,5 +1,5 @@
-// The seeds of the fuzzers and every input that once made one fail, loaded through the same entry point
-// as in the fuzzers: each must keep to what the library documents. An input that once hung the reader
+// The seeds of the fuzzers and every input that once made one fail, run through the same entry point as
+// in the fuzzers: each must keep to what the library documents. An input that once hung the library
 // would hang this test again, which the time limit of the test run then reports.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../../fuzz/call_sequence.h"
 #include "../../fuzz/load_input.h"
 #include "support/host.h"
 
@@ -56,6 +57,19 @@ TEST(FuzzReplay, KeptInputsLoadOrFailAsDocumented) {
     }
   }
   EXPECT_GE(seeds, 3u * 29u);
+}
+
+TEST(FuzzReplay, KeptCallSequencesKeepToTheHeader) {
+  std::size_t seeds = 0;
+  for (const char* kind : {"fuzz/api/corpus", "fuzz/api/crashes"}) {
+    for (const auto& input : inputsIn(repositoryFile(kind))) {
+      SCOPED_TRACE(input.string());
+      const std::string bytes = contentsOf(input.string());
+      EXPECT_EQ(fuzz::CallSequence({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}).run(), "");
+      if (std::string_view{kind}.ends_with("corpus")) ++seeds;
+    }
+  }
+  EXPECT_EQ(seeds, fuzz::sequence::dataFiles().size());  // one seed for each data-file
 }
 
 }  // namespace
