@@ -609,7 +609,7 @@ class CallSequence {
     Exact<double> value{1};
     int32_t error = 0;
     QXTQGDPC(option.chars.data(), option.length, &phase, &constituent, value.data(), &error);
-    expect("TQGDPC", error, {201, 203, 402, 403, 510});
+    expect("TQGDPC", error, {201, 402, 403, 510});
     expectSuccessFinite("TQGDPC", error, {value.data(), 1});
   }
 

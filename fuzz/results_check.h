@@ -40,8 +40,8 @@ class Exact {
 
 /// Whether `error` is one that TQCE and its kin document: TQCEL and TQCENL add 102.
 inline bool calculationError(int32_t error) {
-  for (const int32_t documented : {201, 202, 203, 310, 401, 402, 403, 405, 502, 506,
-                                   507, 508, 509, 510, 511, 512, 513, 514, 516, 1099}) {
+  for (const int32_t documented :
+       {201, 202, 310, 401, 402, 403, 405, 502, 506, 507, 508, 509, 510, 511, 512, 513, 514, 516, 1099}) {
     if (error == documented) return true;
   }
   return error >= 701 && error <= 713;

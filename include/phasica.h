@@ -710,9 +710,9 @@ PHASICA_API void PHASICA_CALL QXTQCLIM(const char* option, int32_t optionLength,
  * IA0 with a second value below 0; 502 MU0 for a system component; 202 no stream to put it in; 401 to 403,
  * 405, 514 as for TQSETC; 508 no condition is set; 511 a target variable without a target (what a phase
  * mapping leaves is none); 512 a target without a target variable; 513 no condition is an incoming amount;
- * 310 the statuses of a phase's constituents contradict its model, and the message names the phase; 203 a
- * phase that may take part has a model, or a constituent a standard state, that this version does not
- * evaluate, and the message names the phase; 701 to
+ * 310 the statuses of a phase's constituents contradict its model, and the message names the phase; 510
+ * also when a standard state has no value at the temperature and pressure (an aqueous phase where water
+ * has no density, a fluid without a volume); 701 to
  * 713 the calculation failed (see the error numbers), 701 also when it gave a value that is not finite, 703
  * also when a target search or a phase mapping ends at a point where a standard state has no value; 706
  * also for a negative volume condition, or a volume that the system cannot fill without a gas; of a
@@ -830,9 +830,8 @@ PHASICA_API void PHASICA_CALL QXTQBOND(const int32_t* phase, const int32_t* i1, 
  *                                 and V (dm3) over RT (J); an H of 8314.51 J/mol at 1000 K is 1.0
  *                T                the upper limit, K, of the interval of its data that holds the temperature;
  *                                 of the last interval above them all
- * Asking changes no result of the calculation. Errors 201 an unknown option; 402, 403; 203 the
- * constituent's standard state needs a form that this version does not evaluate; 510 it has no value at
- * the temperature and pressure (as TQCE). */
+ * Asking changes no result of the calculation. Errors 201 an unknown option; 402, 403; 510 the
+ * constituent's standard state has no value at the temperature and pressure (as TQCE). */
 PHASICA_API void PHASICA_CALL QXTQGDPC(const char* option, int32_t optionLength, const int32_t* phase,
                                        const int32_t* constituent, double* value, int32_t* ierr);
 

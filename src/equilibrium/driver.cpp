@@ -14,7 +14,6 @@
 #include "frame/keywords.h"
 #include "frame/settings.h"
 #include "frame/units.h"
-#include "models/excess.h"
 #include "models/standard_state.h"
 #include "records/conditions.h"
 #include "records/engine.h"
@@ -240,23 +239,13 @@ Status checkConditions(bool mapping) {
   return Status::ok;
 }
 
-/// Whether every phase that may take part has its models: a mixture's excess model, and the standard
-/// state of each constituent that is not eliminated. A calculation without them would be wrong (error
-/// 203 names the phase). A standard state that has no value at this temperature and pressure, as that
-/// of an aqueous phase where water has no density, refuses them as a temperature of 0 K does (510).
-Status checkModelsAreBuilt() {
-  for (const int p : mixturePhases()) {
-    const bool takesPart =
-        anyOf(PHRANGE[p].inUse(), [](int j) { return SPCHAR[j] != EntryStatus::eliminated; });
-    if (takesPart && !excessIsBuilt(PHEXCESS[p]))
-      return RAISEERR(PHASICA_NOT_IMPLEMENTED, PHNAME[p].spaced());
-  }
+/// Whether the standard state of every constituent that is not eliminated has a value at this
+/// temperature and pressure. One that has none (an aqueous phase where water has no density, a fluid
+/// without a volume) refuses the calculation as a temperature of 0 K does (510).
+Status checkStandardStates() {
   if (STDGIBBS(1, 1, NSPEC)) return Status::ok;
   for (const int j : constituents()) {
-    if (SPCHAR[j] != EntryStatus::eliminated && !STDGIBBS(0, j, j)) {
-      if (std::isnan(GRT[j])) return RAISEERR(PHASICA_BAD_TEMPERATURE);
-      return RAISEERR(PHASICA_NOT_IMPLEMENTED, PHNAME[phaseOf(j)].spaced());
-    }
+    if (SPCHAR[j] != EntryStatus::eliminated && !STDGIBBS(0, j, j)) return RAISEERR(PHASICA_BAD_TEMPERATURE);
   }
   return Status::ok;
 }
@@ -329,7 +318,7 @@ Status drive(CalculationMode mode, std::string_view text, int phaseIndex, int co
     for (Condition& condition : INCOND) condition.converted = 0;
     if (CECTRL.mode == ConditionMode::streams && failed(takeStreamStates())) return Status::failed;
   }
-  if (failed(checkModelsAreBuilt())) return Status::failed;
+  if (failed(checkStandardStates())) return Status::failed;
   if (listingMode(mode) && IOUNITS.list > 0 && !writeLine(IOUNITS.list, " ")) {
     return RAISEERR(PHASICA_CHANNEL_NOT_OPEN);
   }

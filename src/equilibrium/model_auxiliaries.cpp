@@ -108,7 +108,7 @@ void toSpecies(int p) {
       continue;
     }
     STOICH[J] = STOICHD[J];
-    static_cast<void>(STDGIBBS(0, J, J));  // an unbuilt standard state has no place in a SUBS phase
+    static_cast<void>(STDGIBBS(0, J, J));  // a SUBS phase has no standard state that can lack a value
     LNACT[J] = species(potentials, J) - GRT[J];
     XFRAC[J] = amount[J];
   }

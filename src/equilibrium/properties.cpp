@@ -28,8 +28,8 @@ Range extended(int p) { return PHRANGE[p].inUse(); }
 /// The mean cation charge at which an ionic liquid's vacancy end-members stand; 1 before any.
 double ionicCharge(int p) { return PHWORK[p].stoichiometry > 0 ? PHWORK[p].stoichiometry : 1; }
 
-// A property evaluation that is incomplete (a standard state that is not built) leaves that
-// contribution out; the standard-state routine has said so. The sums take what there is.
+// A property evaluation that is incomplete (a standard state without a value at a shifted T or P) leaves
+// that contribution out; the standard-state routine has said so. The sums take what there is.
 void evaluate(PropertyMode mode, int first, int last, PhaseEvaluation evaluation) {
   static_cast<void>(PROPDRV(mode, first, last, evaluation));
 }

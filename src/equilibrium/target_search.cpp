@@ -822,7 +822,7 @@ void TGINTERP() {
   const Interpolation between{weightOfA()};
   SETTGV(std::nullopt);
   TPREF = {.T = CECTRL.T, .P = CECTRL.P};
-  static_cast<void>(STDGIBBS(3, 1, NSPEC));  // an unbuilt standard state was refused before the search
+  static_cast<void>(STDGIBBS(3, 1, NSPEC));  // one without a value was refused before the search
 
   const BracketState &B = TGWORK.savedB, &A = TGWORK.savedA;
   for (const int p : phases()) {

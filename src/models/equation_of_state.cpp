@@ -196,7 +196,7 @@ void EOSPREP() {
       // From the data alone: the evaluation at 1 bar must not see the weights of an earlier fit.
       EOSDAT[J] = {};
       if (SPECDAT[J].type.ITYPE <= 96) {
-        // A standard state that needs a form not built yet leaves its part out of these values.
+        // A standard state without a value at 1 bar leaves its part out of these values.
         static_cast<void>(PROPDRV(PropertyMode::withoutVolume, J, J, PhaseEvaluation::standardStates));
         EOSDAT[J].heatCapacity = T0 * PROPVEC[J].Cp;
         EOSDAT[J].enthalpy = T0 * PROPVEC[J].H;

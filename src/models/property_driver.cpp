@@ -321,7 +321,7 @@ bool evaluateStandardStates(int mode) {
   return complete;
 }
 
-/// MURT of the set at T and P of CECTRL. False when a standard state lacks a form that is not built.
+/// MURT of the set at T and P of CECTRL. False when a standard state has no value at that T and P.
 bool PHASEVAL(PropertyMode mode, PhaseEvaluation evaluation) {
   const bool internal = evaluation == PhaseEvaluation::internalEquilibrium;
   // A phase on its own is evaluated with the ideal terms, not in the engine's mode, in which the pair

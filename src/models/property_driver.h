@@ -37,7 +37,7 @@ enum class PhaseEvaluation {
 ///
 /// Afterwards T, P and RT are as before, but MURT and GRT hold what the last shifted evaluation left
 /// (MURT the pressure differences of the last volume). Returns false when a standard state of some
-/// evaluation needs a form that is not built: the properties lack it.
+/// evaluation has no value: the properties lack it.
 [[nodiscard]] bool PROPDRV(PropertyMode mode, int first, int last, PhaseEvaluation evaluation);
 
 /// The step dP of a pressure derivative, bar: P/2 below 20 bar, 10 bar below 1000 bar, else 0.01 P.

@@ -35,10 +35,9 @@ Status propertyAlone(int constituent, Property property, double& value) {
   const Restore saved{PROPVEC, TPREF, GRT, MURT, MAGPROP, TPTERMS, CECTRL.RT};
   TPREF = {.T = CECTRL.T, .P = CECTRL.P};
   if (!PROPDRV(PropertyMode::all, constituent, constituent, PhaseEvaluation::standardStates)) {
-    // No value at this temperature and pressure (an aqueous solvent where water has no density), as at
-    // 0 K; else its standard state needs a form that is not built.
-    if (std::isnan(PROPVEC[constituent][property])) return RAISEERR(PHASICA_BAD_TEMPERATURE);
-    return RAISEERR(PHASICA_NOT_IMPLEMENTED);
+    // No value at this temperature and pressure (an aqueous solvent where water has no density, a fluid
+    // without a volume), as at 0 K.
+    return RAISEERR(PHASICA_BAD_TEMPERATURE);
   }
   // A value that overflows, at a temperature far beyond the data or with data changed so, is none.
   if (!std::isfinite(PROPVEC[constituent][property])) return RAISEERR(PHASICA_BAD_TEMPERATURE);

@@ -869,7 +869,6 @@ TEST(ExcessPotentials, ArePartialsOfTheExcessEnergyOfEachFamily) {
     setConditions(c.T, 1.0);
     ASSERT_TRUE(STDGIBBS(3, 1, NSPEC));
     const int p = phaseNamed(c.phase);
-    ASSERT_TRUE(excessIsBuilt(PHEXCESS[p]));
     if (c.lastTerm > 0) XSTERMS[p][c.lastTerm + XSTERMS[p][c.lastTerm].XSCOUNT].XSTYPE = 0;
     expectPotentialsAreSlopesOfTheEnergy(p);
   }

@@ -231,7 +231,6 @@ void expectSlopes(const Case& c, std::set<TermKind>& kinds) {
   ASSERT_TRUE(STDGIBBS(3, 1, NSPEC));
   const int p = phaseNamed(c.phase);
   ASSERT_GT(p, 0);
-  ASSERT_TRUE(excessIsBuilt(PHEXCESS[p]));
   for (const int m : firstSlots(XSTERMS[p])) kinds.insert(XSTERMS[p][m].kind);
   for (const int m : firstSlots(XSMAG[p])) kinds.insert(XSMAG[p][m].kind);
   const std::size_t count = static_cast<std::size_t>(mixing(p, c.mode).size());

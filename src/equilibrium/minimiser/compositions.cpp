@@ -81,8 +81,8 @@ void restoreMinimiserState() {
 /// The standard states at the pressure in use, which also picks their branches.
 void evaluateStandardStates() {
   TPREF.P = CECTRL.P;
-  // A form that is not built leaves its constituent without that contribution; the standard-state
-  // evaluation says so itself, and the pass goes on with what it has.
+  // A standard state without a value at this pressure was refused before the calculation; the pass
+  // goes on with what it has.
   static_cast<void>(STDGIBBS(3, 1, NSPEC));
 }
 
