@@ -1,8 +1,8 @@
 # The two commands of the README, and what they need.
 #
-#   make example   builds the library and runs the example programs, checks that docs/guide.md shows
-#                  their code and output as they are, and draws the phase diagram of examples/diagram.c
-#                  with gnuplot where it is installed
+#   make example   builds the library and runs the example programs, checks that docs/guide.md and
+#                  README.md show their code and output as they are, and draws the phase diagram of
+#                  examples/diagram.c with gnuplot where it is installed
 #   make test      runs every test on the optimised build and on a checked one (AddressSanitizer,
 #                  UndefinedBehaviorSanitizer, bounds checks), with warnings as errors, and checks
 #                  the format of the sources; then builds with Clang and runs the tests once more,

@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
-"""Checks that docs/guide.md shows the example programs as they are: every block of C code must stand,
-line for line, in the program of examples/ that the text before it names last, and, when the folder of
-the built examples is given, every block of text must stand in what that program printed (its file
-NAME.out there, as `make example` writes it; trailing blanks do not count).
+"""Checks that docs/guide.md and README.md show the example programs as they are: every block of C code
+must stand, line for line, in the program of examples/ that the text before it names last, and, when the
+folder of the built examples is given, every block of text must stand in what that program printed (its
+file NAME.out there, as `make example` writes it; trailing blanks do not count).
 Run it from the repository's root: python3 docs/check_guide.py [build/examples]"""
 import os
 import re
 import sys
 
-GUIDE = 'docs/guide.md'
+PAGES = ('docs/guide.md', 'README.md')
 PROGRAM = re.compile(r'`examples/(\w+)\.c`')
 
 
@@ -36,14 +36,14 @@ def contains(whole, part):
     return any(whole[k:k + len(part)] == part for k in range(len(whole) - len(part) + 1))
 
 
-def main():
-    outputs = sys.argv[1] if len(sys.argv) > 1 else None
+def check(page, outputs):
+    """The faults of one page."""
     faults = []
-    for kind, lines, program, number in blocks(open(GUIDE, encoding='utf-8').read()):
+    for kind, lines, program, number in blocks(open(page, encoding='utf-8').read()):
         if kind not in ('c', 'text'):
             continue
         if program is None:
-            faults.append(f'{GUIDE}:{number}: no example program is named before this block')
+            faults.append(f'{page}:{number}: no example program is named before this block')
             continue
         if kind == 'c':
             source = f'examples/{program}.c'
@@ -52,14 +52,23 @@ def main():
         else:
             source = os.path.join(outputs, f'{program}.out')
         if not os.path.exists(source):
-            faults.append(f'{GUIDE}:{number}: {source} is missing')
+            faults.append(f'{page}:{number}: {source} is missing')
         elif not contains(open(source, encoding='utf-8', errors='replace').read().split('\n'), lines):
-            faults.append(f'{GUIDE}:{number}: this block does not stand in {source}')
+            faults.append(f'{page}:{number}: this block does not stand in {source}')
+    return faults
+
+
+def main():
+    outputs = sys.argv[1] if len(sys.argv) > 1 else None
+    faults = []
+    for page in PAGES:
+        faults += check(page, outputs)
     for fault in faults:
         print(fault)
     if faults:
         sys.exit(1)
-    print(f'The blocks of {GUIDE} stand in the examples' + (' and in what they printed.' if outputs else '.'))
+    print(f'The blocks of {" and ".join(PAGES)} stand in the examples' +
+          (' and in what they printed.' if outputs else '.'))
 
 
 if __name__ == '__main__':
