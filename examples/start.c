@@ -31,7 +31,7 @@ int main(void) {
                                              "magnetic excess terms of a mixture",
                                              "sublattices",
                                              "species on a sublattice",
-                                             "cells or quadruplets of a mixture",
+                                             "cations of a cell or pair mixture",
                                              "temperature intervals of a constituent",
                                              "temperature intervals in all",
                                              "constituents with extended volume data"};
