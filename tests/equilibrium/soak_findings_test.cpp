@@ -110,8 +110,10 @@ TEST(SoakFindings, AluminiumZincJustBelowTheTopOfTheFccGapConverges) {
   }
 }
 
-// Fe-C of 57 % C at 1432 K, fresh: the minimiser's passes do not end within minutes. Not yet mended.
-TEST(SoakFindings, DISABLED_IronCarbonWithMoreCarbonThanIronAt1432KEnds) {
+// Fe-C of 57 % C at 1432 K, fresh: the first passes of an assemblage read the constituent that the step
+// tracks as the mixture that had just entered, and divided a listed mixture again and again, so that the
+// passes never counted on: the search ran for minutes and ended in 702.
+TEST(SoakFindings, IronCarbonWithMoreCarbonThanIronAt1432KEnds) {
   loadSystem("data/fe-c.dat");
   expectMet({1431.7948503501145, 1, {0.253138234872752, 0.34123794975843097}}, 2);
 }
