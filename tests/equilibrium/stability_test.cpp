@@ -176,6 +176,7 @@ TEST(Stability, AfterLongPassesUnmovedPotentialsStallOnlyAmountsThatDoNotApproac
   ASMWORK.ASMSPL.add(cho::graphite);
   for (const int j : upTo(3)) PIPREV[j] = PIVEC[j];
   SPAMT[cho::CO] = 1;
+  // Every change lies above the tolerance of its pass count, so that only the stall decides.
   struct Step {
     int pass;
     double change;  ///< of the amount of CO, relative to it
@@ -185,7 +186,7 @@ TEST(Stability, AfterLongPassesUnmovedPotentialsStallOnlyAmountsThatDoNotApproac
       {1499, 3e-4, IterationResult::goOn},     // before the stall is looked for
       {1500, 2e-4, IterationResult::goOn},     // falling: the amounts approach their limit
       {1501, 2e-4, IterationResult::stalled},  // standing
-      {1502, 1e-4, IterationResult::goOn},     // falling again
+      {1502, 1.5e-4, IterationResult::goOn},   // falling again
       {1503, 3e-4, IterationResult::stalled},  // rising
       {1505, 2e-4, IterationResult::stalled},  // no check on the pass before to compare with
   };
