@@ -72,26 +72,48 @@ TEST(SoakFindings, TraceGasSpeciesGivenBackAtTheEndKeepTheBalance) {
   }
 }
 
-// Al-Zn just below the top of the fcc miscibility gap (about 37 % Zn at 625 K), where the compositions
-// of the two copies converge too slowly and the calculation ends in 701. Not yet mended: enable the test
-// when it is.
-TEST(SoakFindings, DISABLED_AluminiumZincJustBelowTheTopOfTheFccGapConverges) {
+// Al-Zn just below the top of the fcc miscibility gap (about 37 % Zn at 625 K), where the potentials
+// hardly depend on the compositions of the two copies and the passes approach them by a few parts in a
+// thousand a pass. The search took that for a stall and ended in 701. The compositions are the common
+// tangent of the fcc Gibbs energy of the data-file's Redlich-Kister terms, worked out apart (Newton's
+// method on the two tangent conditions).
+TEST(SoakFindings, AluminiumZincJustBelowTheTopOfTheFccGapConverges) {
   loadSystem("data/al-zn.dat");
-  const std::vector<SoakPoint> points = {
-      {624.8356810605103, 1, {0.054069636664724724, 0.031965637329256995}},
-      {625.36509919216223, 1, {0.19578279393272008, 0.11215794589608954}},
-      {624.84277746411942, 1, {1.3540994841102794, 0.78726405308878877}},
-      {624.75468696781479, 1, {0.47815486339090552, 0.28862446279864484}},
-      {624.92190503734196, 1, {0.01861864770064401, 0.011116236384163774}},
+  struct GapPoint {
+    SoakPoint point;
+    double xLow, xHigh;  ///< mole fraction of Al in the two fcc copies
   };
-  for (const SoakPoint& point : points) {
+  const std::vector<GapPoint> points = {
+      {{624.8356810605103, 1, {0.054069636664724724, 0.031965637329256995}}, 0.6241327838, 0.6750412585},
+      {{625.36509919216223, 1, {0.19578279393272008, 0.11215794589608954}}, 0.6337227372, 0.6656896699},
+      {{624.84277746411942, 1, {1.3540994841102794, 0.78726405308878877}}, 0.6242378446, 0.6749393906},
+      {{624.75468696781479, 1, {0.47815486339090552, 0.28862446279864484}}, 0.6229623133, 0.6761752919},
+      {{624.92190503734196, 1, {0.01861864770064401, 0.011116236384163774}}, 0.6254394498, 0.6737733910},
+  };
+  for (const auto& [point, xLow, xHigh] : points) {
     SCOPED_TRACE(testing::Message() << "T " << point.T);
     expectMet(point, 2);
+    int32_t phases = 0;
+    require(QXTQNOP, &phases);
+    std::vector<double> fcc;
+    for (int32_t p = 1; p <= phases; ++p) {
+      double amount = 0, x = 0;
+      require(QXTQGETR, "A", p, none, &amount);
+      if (amount == 0) continue;
+      require(QXTQGETR, "XP", p, 1, &x);
+      fcc.push_back(x);
+    }
+    ASSERT_EQ(fcc.size(), 2u);
+    std::sort(fcc.begin(), fcc.end());
+    EXPECT_NEAR(fcc[0], xLow, 1e-7);
+    EXPECT_NEAR(fcc[1], xHigh, 1e-7);
   }
 }
 
-// Fe-C of 57 % C at 1432 K, fresh: the minimiser's passes do not end within minutes. Not yet mended.
-TEST(SoakFindings, DISABLED_IronCarbonWithMoreCarbonThanIronAt1432KEnds) {
+// Fe-C of 57 % C at 1432 K, fresh: the first passes of an assemblage read the constituent that the step
+// tracks as the mixture that had just entered, and divided a listed mixture again and again, so that the
+// passes never counted on: the search ran for minutes and ended in 702.
+TEST(SoakFindings, IronCarbonWithMoreCarbonThanIronAt1432KEnds) {
   loadSystem("data/fe-c.dat");
   expectMet({1431.7948503501145, 1, {0.253138234872752, 0.34123794975843097}}, 2);
 }

@@ -168,6 +168,36 @@ TEST(Stability, AnAssemblageWhoseAmountsStillMoveProposesNothing) {
   EXPECT_NE(STEPREC.STPIDX, -5);  // settled: the phases outside were looked at
 }
 
+TEST(Stability, AfterLongPassesUnmovedPotentialsStallOnlyAmountsThatDoNotApproachALimit) {
+  prepareEngine("data/c-h-o.dat", 1500, 1);
+  settledAssemblage(potentialsFor(0.6, 0.5, 0.3));
+  ROWFIRST = 1;  // the potentials of the gas and graphite, unmoved since the last pass
+  ASMWORK.ASMPHL.add(cho::gas);
+  ASMWORK.ASMSPL.add(cho::graphite);
+  for (const int j : upTo(3)) PIPREV[j] = PIVEC[j];
+  SPAMT[cho::CO] = 1;
+  // Every change lies above the tolerance of its pass count, so that only the stall decides.
+  struct Step {
+    int pass;
+    double change;  ///< of the amount of CO, relative to it
+    IterationResult result;
+  };
+  const Step steps[] = {
+      {1499, 3e-4, IterationResult::goOn},     // before the stall is looked for
+      {1500, 2e-4, IterationResult::goOn},     // falling: the amounts approach their limit
+      {1501, 2e-4, IterationResult::stalled},  // standing
+      {1502, 1.5e-4, IterationResult::goOn},   // falling again
+      {1503, 3e-4, IterationResult::stalled},  // rising
+      {1505, 2e-4, IterationResult::stalled},  // no check on the pass before to compare with
+  };
+  for (const auto& [pass, change, result] : steps) {
+    SCOPED_TRACE(pass);
+    GMITER = pass;
+    SPDELTA[cho::CO] = change;
+    EXPECT_EQ(ASMITER(), result);
+  }
+}
+
 TEST(Stability, ACandidateWhoseMembersMissTheFreeRowsMeetsTheFixedPotentials) {
   // The assemblage fixes C and H; O is free, and the gas holds it only in dormant constituents, so
   // the test leaves no free potential to the gas: it is the plain test at the fixed potentials, and

@@ -72,6 +72,35 @@ bool amountsSettled(double tolerance) {
   return true;
 }
 
+/// The largest change of an amount of the assemblage's mixtures in the last pass, relative to it.
+double largestChange() {
+  double largest = 0;
+  for (const int p : ASMWORK.ASMPHL) {
+    for (const int i : PHRANGE[p].all()) {
+      if (SPAMT[i] > 0) largest = std::max(largest, std::abs(SPDELTA[i]) / SPAMT[i]);
+    }
+  }
+  return largest;
+}
+
+/// The largest change of the last pass that the check saw, to tell amounts that approach their
+/// limit from amounts that do not.
+struct LastChange {
+  int entry = 0;  ///< the assemblage, by its place in the tried list
+  int pass = 0;   ///< GMITER
+  double change = 0;
+};
+LastChange LASTCHANGE;
+
+/// Whether the amounts move towards a limit: their largest change has fallen since the pass before.
+/// Near the top of a miscibility gap the passes approach the compositions of the two copies by a
+/// constant share of the distance per pass, however slowly, while the potentials hardly move.
+bool amountsApproachALimit() {
+  const LastChange last = LASTCHANGE;
+  LASTCHANGE = {.entry = TRIED.size(), .pass = GMITER, .change = largestChange()};
+  return last.entry == LASTCHANGE.entry && last.pass == GMITER - 1 && LASTCHANGE.change < last.change;
+}
+
 // ---- The rows of one candidate
 
 /// Exchanges two component rows with their potentials and bounds.
@@ -491,7 +520,13 @@ double convergenceTolerance() {
 }
 
 IterationResult ASMITER() {
-  if (GMITER >= 1500 && ASMWORK.size() > 1 && fixedPotentialsUnmoved()) return IterationResult::stalled;
+  // The passes have stalled when the potentials that the assemblage fixes stand still while the amounts
+  // do not approach a limit. Near the top of a miscibility gap the potentials hardly depend on the
+  // compositions of the two copies, which the passes approach slowly but steadily: that is no stall.
+  const bool approaching = amountsApproachALimit();
+  if (GMITER >= 1500 && ASMWORK.size() > 1 && fixedPotentialsUnmoved() && !approaching) {
+    return IterationResult::stalled;
+  }
   const double tolerance = convergenceTolerance();
   if (!amountsSettled(tolerance) || !pressureSettled(tolerance)) return IterationResult::goOn;
 
@@ -538,6 +573,7 @@ IterationResult ASMITER() {
 
 void resetStabilityRecords() {
   clear(PHDRIVE, PHSSUM, SPTRIAL, SPDELTA, SPREVIV, GSSTATE, FIXPH, PSAVE);
+  LASTCHANGE = {};
   PIBOUND.fill(notAvailable);
 }
 
