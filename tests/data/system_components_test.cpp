@@ -104,6 +104,35 @@ TEST(SystemComponents, TheSameMixtureInOtherComponentsHasTheSameEquilibrium) {
     EXPECT_NEAR(inSpecies.mu[k], expected[k], 1e-6 * std::abs(expected[k])) << k;
 }
 
+// In CH4, H2O and O2 graphite is CH4 - 2 H2O + O2, and the gas of this mixture holds a negative amount
+// of H2O: the amounts of both phases in the components are signed and add up to what came in, while
+// fractions of them mean nothing (error 605).
+TEST(SystemComponents, SignedAmountsInTheComponentsHaveNoFractions) {
+  loadSystem("data/c-h-o.dat");
+  require(QXTQCIO, "ERROR", int32_t{0});
+  ASSERT_EQ(changeComponents({"CH4", "H2O", "O2"}), 0);
+  ASSERT_EQ(setc("T", none, none, 1200), 0);
+  const std::array<double, 3> incoming{2, -3, 2};
+  for (int32_t c = 1; c <= 3; ++c) ASSERT_EQ(setc("IA", none, c, incoming[c - 1]), 0);
+  const Equilibrium e = calculate();
+  ASSERT_GT(e.graphite, 0);
+  const int32_t graphite = phaseIndex("C(graphite)");
+  const int32_t gas = phaseIndex("GAS");
+  std::array<double, 3> inGraphite{};
+  std::array<double, 3> inGas{};
+  ASSERT_EQ(call(QXTQGETR, "AP", graphite, -1, inGraphite.data()), 0);
+  EXPECT_EQ(inGraphite, (std::array<double, 3>{e.graphite, -2 * e.graphite, e.graphite}));
+  ASSERT_EQ(call(QXTQGETR, "AP", gas, -1, inGas.data()), 0);
+  ASSERT_LT(inGas[1], 0);
+  for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR(inGraphite[c] + inGas[c], incoming[c], 1e-9) << c;
+  std::array<double, 3> fractions{};
+  for (const int32_t phase : {graphite, gas}) {
+    SCOPED_TRACE(phase);
+    EXPECT_EQ(call(QXTQGETR, "XP", phase, -1, fractions.data()), PHASICA_NO_COMPONENT_FRACTIONS);
+    EXPECT_EQ(call(QXTQGETR, "XP", phase, 2, fractions.data()), PHASICA_NO_COMPONENT_FRACTIONS);
+  }
+}
+
 // The present components in another order permute every formula, and a second change starts from the
 // components of the first.
 TEST(SystemComponents, ThePresentComponentsInAnotherOrderPermuteTheFormulas) {

@@ -335,6 +335,30 @@ TEST(Restarts, TQCENFromAnotherAlloyFindsThePhasesThatTQCEFinds) {
   for (std::size_t i = 0; i < fresh.size(); ++i) EXPECT_NEAR(restarted[i], fresh[i], 1e-12) << i;
 }
 
+// The aqueous phases keep their statuses on a restart within their range of T and P; across its edge
+// (1273.15 K) they leave the calculation, and a restart fails as the fresh calculation does.
+TEST(Restarts, TQCENInAnAqueousSystemGivesWhatTQCEGives) {
+  loadQuietly("tests/data/files/nacl-aq-ideal.dat");
+  setc("T", 0, 0, 298.15);
+  setc("IA", 0, 1, 55.508);  // H2O, Na, Cl
+  setc("IA", 0, 2, 1);
+  setc("IA", 0, 3, 1);
+  ASSERT_EQ(ce(" "), 0);
+  int32_t count = 0;
+  require(QXTQNOP, &count);
+  for (const double T : {320.0, 1300.0, 350.0}) {
+    SCOPED_TRACE(T);
+    setc("T", 0, 0, T);
+    const int32_t restartError = cen();
+    std::vector<double> restarted(static_cast<std::size_t>(count)), fresh(restarted.size());
+    if (restartError == 0) require(QXTQGETR, "A", int32_t{-1}, int32_t{0}, restarted.data());
+    EXPECT_EQ(restartError, ce(" "));
+    if (restartError != 0) continue;
+    require(QXTQGETR, "A", int32_t{-1}, int32_t{0}, fresh.data());
+    for (std::size_t i = 0; i < fresh.size(); ++i) EXPECT_NEAR(restarted[i], fresh[i], 1e-9) << i;
+  }
+}
+
 TEST(Assemblages, TwoSidesOfABoundaryDifferByOnePhaseOrExchangeLikePhases) {
   loadQuietly();
   ROWFIRST = 1;  // the rows C, H and O as they stand

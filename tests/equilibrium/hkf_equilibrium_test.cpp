@@ -78,5 +78,32 @@ TEST(HkfEquilibria, WhereWaterHasNoDensityNothingIsCalculated) {
   EXPECT_EQ(call(QXTQMAP, "TN", none, none, values, &imapst), 703);
 }
 
+// Only the phases that take part need a value: with the aqueous phases eliminated, NaCl at 230 K and
+// 1 bar is the solid alone, though water has no density there.
+TEST(HkfEquilibria, APhaseEliminatedWhereWaterHasNoDensityLeavesTheOthersToCalculate) {
+  for (const bool eliminated : {false, true}) {
+    SCOPED_TRACE(eliminated);
+    loadSystem("tests/data/files/nacl-aq-hkf.dat");
+    require(QXTQCIO, "ERROR", int32_t{0});
+    if (eliminated) {
+      for (const std::string_view phase : {"AQ_HKF", "AQ_HKF_DAVIES", "AQ_HKF_PITZER"}) {
+        require(QXTQCSP, phaseIndex(phase), "ELIMINATED");
+      }
+    }
+    const int32_t none = 0;
+    int32_t numcon = 0;
+    require(QXTQSETC, "T", none, none, 230.0, &numcon);
+    require(QXTQSETC, "IA", none, int32_t{2}, 1.0, &numcon);  // Na
+    require(QXTQSETC, "IA", none, int32_t{3}, 1.0, &numcon);  // Cl
+    const double values[2] = {0, 0};
+    const double* in = values;
+    ASSERT_EQ(call(QXTQCE, " ", none, none, in), eliminated ? 0 : 510);
+    if (!eliminated) continue;
+    double amount = 0;
+    require(QXTQGETR, "A", phaseIndex("NaCl(s)"), none, &amount);
+    EXPECT_EQ(amount, 1);
+  }
+}
+
 }  // namespace
 }  // namespace phasica::test

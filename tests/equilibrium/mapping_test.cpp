@@ -114,8 +114,10 @@ Trace trace(std::string_view first, std::string_view next, std::string_view vari
   int32_t imapst = -7;
   t.error = map(first, from, to, imapst, phase, constituent);
   const auto report = [&] {
-    t.calls.push_back(
-        {variable == "IA" ? get("IA", none, constituent) : get(variable), presentPhases(), imapst});
+    const double x = variable == "IA"   ? get("IA", none, constituent)
+                     : variable == "MU" ? get("MU", phase, constituent)
+                                        : get(variable);
+    t.calls.push_back({x, presentPhases(), imapst});
   };
   if (t.error != 0) return t;
   report();
@@ -246,9 +248,10 @@ struct OneBoundary {
   std::function<void()> conditions;
   std::string_view first, next, variable;
   double from, to;
-  int32_t constituent;            ///< of IAF: the system component
+  int32_t constituent;            ///< of IAF: the system component; of MUF: the phase's constituent
   std::function<double()> where;  ///< the boundary, in the caller's units
   std::set<std::string> phases;   ///< of both its sides
+  int32_t phase = none;           ///< of MUF
 };
 
 void waterAtItsBoilingPoint() {
@@ -273,6 +276,26 @@ double volumeAtOneBar() {
   return get("VT");
 }
 
+// data/c-h-o.dat: O2 is constituent 18 of the gas, phase 1.
+constexpr int32_t gas = 1;
+constexpr int32_t O2 = 18;
+
+/// The potential of O2, RT ln p at 1 bar, where C 1, H 2 and O 1.5 lose their graphite.
+double oxygenAtTheLastGraphite() {
+  graphiteAtItsLimit();
+  EXPECT_EQ(setc("P", none, none, 1), 0);
+  EXPECT_EQ(ce(" "), 0);
+  return get("MU", gas, O2);
+}
+
+/// C 1 and H 2 with O2 at a potential: they lose their graphite where that potential is the one above.
+void carbonAndHydrogenAtTheLastGraphite() {
+  ASSERT_EQ(setc("T", none, none, 951.1075), 0);
+  ASSERT_EQ(setc("P", none, none, 1), 0);
+  ASSERT_EQ(setc("IA", none, 1, 1), 0);
+  ASSERT_EQ(setc("IA", none, 2, 2), 0);
+}
+
 void leadTinAtItsLiquidus(double lead) {
   // Pb 0.8, Sn 0.2 has its liquidus at 559.9819 K at 1 bar (the landmarks); Pb moves with Sn.
   ASSERT_EQ(setc("T", none, none, 559.9819), 0);
@@ -288,6 +311,8 @@ TEST(Mapping, FindsTheBoundaryOfALandmarkAlongThePressureTheVolumeAndTheMixingFr
   const std::set<std::string> water{"GAS", "H2O(liq)"}, graphite{"GAS", "C(graphite)"};
   const std::set<std::string> liquidus{"FCC_A1", "LIQUID"};
   double V = 0;  // dm3
+  loadQuietly("data/c-h-o.dat");
+  const double mu = oxygenAtTheLastGraphite();  // J/mol
   const std::vector<OneBoundary> cases{
       {"boiling water, P falls", "c-h-o", waterAtItsBoilingPoint, "PF", "PN", "P", 2, 0.5, 0,
        [] { return 1.0; }, water},
@@ -309,20 +334,24 @@ TEST(Mapping, FindsTheBoundaryOfALandmarkAlongThePressureTheVolumeAndTheMixingFr
        2, [] { return 0.2; }, liquidus},
       {"the liquidus, Sn falls", "pb-sn", [] { leadTinAtItsLiquidus(0.75); }, "IAF", "IAN", "IA", 0.25, 0.15,
        2, [] { return 0.2; }, liquidus},
+      {"the last graphite, mu(O2) rises", "c-h-o", carbonAndHydrogenAtTheLastGraphite, "MUF", "MUN", "MU",
+       mu - 2000, mu + 2000, O2, [=] { return mu; }, graphite, gas},
+      {"the last graphite, mu(O2) falls", "c-h-o", carbonAndHydrogenAtTheLastGraphite, "MUF", "MUN", "MU",
+       mu + 2000, mu - 2000, O2, [=] { return mu; }, graphite, gas},
   };
   for (const OneBoundary& c : cases) {
     SCOPED_TRACE(c.what);
     loadQuietly(std::string{"data/"} + std::string{c.file} + ".dat");
     c.conditions();
-    const Trace t = trace(c.first, c.next, c.variable, c.from, c.to, none, c.constituent);
+    const Trace t = trace(c.first, c.next, c.variable, c.from, c.to, c.phase, c.constituent);
     ASSERT_EQ(t.error, 0);
     ASSERT_EQ(codes(t), (std::vector<int32_t>{1, 2, 0}));
-    // A mapped amount starts and ends just outside its range: by 1e-8 of its first value.
-    const double ends = 1e-8 * std::max(c.from, c.to);
+    // A mapped amount or potential starts and ends just outside its range: by 1e-8 of its larger end.
+    const double ends = 1e-8 * std::max(std::abs(c.from), std::abs(c.to));
     EXPECT_NEAR(t.calls[0].x, c.from, ends);
     EXPECT_NEAR(t.calls[1].x, c.to, ends);
     const double expected = c.where();
-    EXPECT_NEAR(t.calls[2].x, expected, boundaryTolerance * expected);
+    EXPECT_NEAR(t.calls[2].x, expected, boundaryTolerance * std::abs(expected));
     for (const std::string& phase : t.calls[2].phases) EXPECT_TRUE(c.phases.contains(phase)) << phase;
     std::cout << c.what << ": " << t.calls[2].x << " for " << expected << "\n";
   }

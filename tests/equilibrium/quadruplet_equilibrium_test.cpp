@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "records/model_state.h"
+#include "records/system.h"
 #include "support/host.h"
 #include "support/model_conditions.h"
 
@@ -123,6 +125,35 @@ TEST(QuadrupletEquilibrium, AMatteBesideASolidSulphideBalancesAndSharesItsPotent
     double listedG = 0;
     require(QXTQGETR, "G", none, none, &listedG);
     EXPECT_EQ(listedG, G);
+  }
+}
+
+// The fractions of the matte's pairs Cu2S and FeS are its equivalent fractions, Cu-Cu-S-S and
+// Fe-Fe-S-S with half of Cu-Fe-S-S each (the coordination numbers of the file are alike): so the
+// results give them where the matte is present (1050 K) and where it is absent (500 K).
+TEST(QuadrupletEquilibrium, ThePairFractionsAreTheEquivalentFractionsOfTheQuadruplets) {
+  for (const auto& [T, present] : {std::pair{1050.0, true}, {500.0, false}}) {
+    SCOPED_TRACE(T);
+    loadSystem("tests/data/files/cu-fe-s-subg.dat");
+    int32_t numcon = 0;
+    require(QXTQSETC, "T", none, none, T, &numcon);
+    const std::array<double, 3> incoming{0.2, 0.9, 1.0};
+    for (int32_t k = 1; k <= 3; ++k) require(QXTQSETC, "IA", none, k, incoming[k - 1], &numcon);
+    const double values[2] = {0, 0};
+    ASSERT_EQ(call(QXTQCE, " ", none, none, values), 0);
+    const int32_t matte = phaseIndex("MATTE");
+    double amount = 0;
+    require(QXTQGETR, "A", matte, none, &amount);
+    EXPECT_EQ(amount > 0, present);
+    const auto quadruplet = [matte](int32_t i1, int32_t i2) {
+      double fraction = -1;
+      require(QXTQBOND, matte, i1, i2, int32_t{3}, int32_t{3}, &fraction);  // S is number 3
+      return fraction;
+    };
+    const double cuCu = quadruplet(1, 1), feFe = quadruplet(2, 2), cuFe = quadruplet(1, 2);
+    const int offset = PHRANGE[matte + callerPhaseOffset()].offset();
+    EXPECT_NEAR(XFRAC[offset + constituentIndex(matte, "Cu2S")], cuCu + cuFe / 2, 1e-10);
+    EXPECT_NEAR(XFRAC[offset + constituentIndex(matte, "FeS")], feFe + cuFe / 2, 1e-10);
   }
 }
 

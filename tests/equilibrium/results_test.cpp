@@ -315,6 +315,23 @@ TEST(StreamProperties, AreThoseOfTheStreamsMaterialAtItsOwnState) {
   EXPECT_EQ(stxp("feed", "Q", value), PHASICA_UNKNOWN_OPTION);
 }
 
+TEST(StreamProperties, AStreamWithoutMaterialHasNone) {
+  setUpState();
+  const double values[2] = {streamT, streamP};
+  ASSERT_EQ(call(QXTQSTTP, "feed", values), 0);
+  double value = 1;
+  ASSERT_EQ(stxp("feed", "H", value), 0);  // no condition at all
+  EXPECT_EQ(value, 0);
+  ASSERT_EQ(call(QXTQSTCA, "feed", int32_t{compoundPhase}, int32_t{1}, 0.0), 0);
+  ASSERT_EQ(call(QXTQSTCA, "feed", int32_t{liquid}, int32_t{1}, 0.0), 0);
+  for (const std::string_view option : {"CP", "H", "S", "G", "V"}) {
+    SCOPED_TRACE(option);
+    value = 1;
+    ASSERT_EQ(stxp("feed", option, value), 0);
+    EXPECT_EQ(value, 0);
+  }
+}
+
 TEST(StreamProperties, APotentialConditionBringsNoMaterial) {
   setUpState();
   const double values[2] = {streamT, streamP};

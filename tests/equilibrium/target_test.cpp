@@ -247,6 +247,7 @@ TEST(Targets, ATargetSetToWhatAPlainCalculationGaveReturnsThatCalculation) {
   const std::vector<Kind> kinds{
       {"H of the system", "H", none, none, [] { return get("H"); }, true},
       {"H of the gas", "H", gas, none, [] { return get("H", gas); }, true},
+      {"H of graphite", "H", graphite, none, [] { return get("H", graphite); }, true},
       {"amount of the gas", "A", gas, none, [] { return get("A", gas); }, false},
       {"amount of graphite", "A", graphite, none, [] { return get("A", graphite); }, false},
       // AC of a gas constituent is its activity times P
@@ -565,6 +566,38 @@ TEST(Targets, APropertyOfTheSystemOrOfAPhaseVariesOnlyAmountsThatAreNotNegative)
       ASSERT_EQ(setc("H", phase, none, -3e5), 0);
       EXPECT_EQ(ce("T", none, none, 900), c.error);
     }
+  }
+}
+
+// With a property target of a phase the listing's box of properties holds that phase's own, and says so:
+// here those of graphite, found again at the plain calculation's temperature.
+TEST(Targets, AListedPhaseTargetShowsThePropertiesOfThatPhase) {
+  loadQuietly("data/c-h-o.dat");
+  carbonInSteam();
+  ASSERT_EQ(ce(" "), 0);
+  ASSERT_EQ(setc("H", graphite, none, get("H", graphite)), 0);
+  const TemporaryFile listing;
+  constexpr int32_t listChannel = 23;
+  require(QXTQOPEN, listing.path(), listChannel);
+  require(QXTQCIO, "LIST", listChannel);
+  const double values[2] = {860, 0};
+  ASSERT_EQ(call(QXTQCEL, "T", none, none, values), 0);
+  require(QXTQCLOS, listChannel);
+  EXPECT_NEAR(get("T"), 900, 1e-4);
+  const std::string text = contentsOf(listing.path());
+  EXPECT_NE(text.find("\n (THE EXTENSIVE PROPERTIES ARE CALCULATED FOR C(graphite))\n"), std::string::npos);
+  std::istringstream lines{text};
+  std::string line;
+  while (std::getline(lines, line) && line.find("Cp_EQUIL") == std::string::npos) {
+  }
+  for (int skipped = 0; skipped < 3; ++skipped) std::getline(lines, line);
+  std::istringstream box{line};
+  for (const std::string_view property : {"CP", "H", "S", "G", "V"}) {
+    SCOPED_TRACE(property);
+    double listed = 0;
+    ASSERT_TRUE(box >> listed);
+    const double expected = get(property, graphite);
+    EXPECT_NEAR(listed, expected, std::max(1e-5 * std::abs(expected), 1e-9));
   }
 }
 

@@ -1,0 +1,142 @@
+/* A host without models of its own, linked against the shared library as a user's program is: the
+ * library calls its own user-model hooks, which do nothing, and every user model is then ideal. A user
+ * solution and a user excess model give activities equal to the mole fractions, a user gas has the
+ * volume RT/P and keeps the ideal pressure at a given volume, and a user aqueous phase is the ideal
+ * molal solution of the library's own ideal aqueous model. */
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "phasica.h"
+
+static int failures = 0;
+
+static void expectNear(const char* what, double actual, double expected, double tolerance) {
+  if (fabs(actual - expected) <= tolerance * fabs(expected)) return;
+  printf("FAILED: %s gave %.12g, not %.12g\n", what, actual, expected);
+  ++failures;
+}
+
+static int32_t status(int32_t error, const char* what) {
+  if (error != 0) {
+    printf("FAILED: %s gave error %d\n", what, (int)error);
+    ++failures;
+  }
+  return error;
+}
+
+static int load(const char* file) {
+  const int32_t channel = 10, silent = 0;
+  char path[512];
+  int32_t error = 0;
+  snprintf(path, sizeof path, "%s/tests/data/files/%s", PHASICA_SOURCE_DIR, file);
+  QXTQINI(&error);
+  QXTQCIO("ERROR", 5, &silent, &error);
+  QXTQOPNA(path, (int32_t)strlen(path), &channel, &error);
+  if (status(error, "TQOPNA")) return 0;
+  QXTQRFIL(&error);
+  return status(error, "TQRFIL") == 0;
+}
+
+static void set(const char* option, int32_t component, double value) {
+  const int32_t none = 0;
+  int32_t numcon = 0, error = 0;
+  QXTQSETC(option, (int32_t)strlen(option), &none, &component, &value, &numcon, &error);
+  status(error, option);
+}
+
+static int32_t phaseNamed(const char* name) {
+  int32_t found = 0, error = 0;
+  QXTQINP(name, (int32_t)strlen(name), &found, &error);
+  status(error, name);
+  return found;
+}
+
+/* Leaves the one phase of the list entered and eliminates the others. */
+static void onlyPhase(const char* const* phases, int count, int kept) {
+  int k;
+  for (k = 0; k < count; ++k) {
+    const int32_t phase = phaseNamed(phases[k]);
+    const char* state = k == kept ? "ENTERED" : "ELIMINATED";
+    int32_t error = 0;
+    QXTQCSP(&phase, state, (int32_t)strlen(state), &error);
+    status(error, "TQCSP");
+  }
+}
+
+static void calculate(void) {
+  const int32_t none = 0;
+  const double values[2] = {0, 0};
+  int32_t error = 0;
+  QXTQCE(" ", 1, &none, &none, values, &error);
+  status(error, "TQCE");
+}
+
+static double result(const char* option, int32_t phase, int32_t constituent) {
+  double value = 0;
+  int32_t error = 0;
+  QXTQGETR(option, (int32_t)strlen(option), &phase, &constituent, &value, &error);
+  status(error, option);
+  return value;
+}
+
+/* Cu 0.3, Ag 0.7 in the USPL liquid alone and in the USXS fcc alone: a = x. */
+static void solutions(void) {
+  static const char* const phases[] = {"LIQUID", "FCC_A1"};
+  static const double temperatures[] = {1400, 900};
+  int k;
+  for (k = 0; k < 2; ++k) {
+    int32_t phase;
+    if (!load("cu-ag-user.dat")) return;
+    phase = phaseNamed(phases[k]);
+    onlyPhase(phases, 2, k);
+    set("T", 0, temperatures[k]);
+    set("IA", 1, 0.3); /* Cu */
+    set("IA", 2, 0.7); /* Ag */
+    calculate();
+    expectNear(phases[k], result("AC", phase, 1), 0.3, 1e-9);
+    expectNear(phases[k], result("AC", phase, 2), 0.7, 1e-9);
+  }
+}
+
+/* CO2 at 300 K and 10 bar (C 1, O 2): V = RT/P; at that volume the pressure is 10 bar again. */
+static void gas(void) {
+  const double V = 0.01 * 8.31451 * 300 / 10;
+  if (!load("user-gas.dat")) return;
+  set("T", 0, 300);
+  set("P", 0, 10);
+  set("IA", 1, 1.0);
+  set("IA", 3, 2.0);
+  calculate();
+  expectNear("the volume of CO2", result("V", 0, 0), V, 1e-9);
+  set("VT", 0, V);
+  calculate();
+  expectNear("the pressure of CO2 at its volume", result("P", 0, 0), 10, 1e-9);
+}
+
+/* H2O, Na+ and Cl- at 298.15 K in the USXZ phase alone and in the IDWZ phase alone. */
+static void aqueous(void) {
+  static const char* const phases[] = {"AQ_IDEAL", "AQ_USER", "AQ_DAVIES", "AQ_DEBYE_HUECKEL"};
+  double activities[2][3];
+  int k;
+  int32_t j;
+  for (k = 0; k < 2; ++k) {
+    if (!load("nacl-aq-ideal.dat")) return;
+    onlyPhase(phases, 4, k);
+    set("T", 0, 298.15);
+    set("IA", 1, 55.508); /* H2O, Na, Cl */
+    set("IA", 2, 1.0);
+    set("IA", 3, 1.0);
+    calculate();
+    for (j = 1; j <= 3; ++j) activities[k][j - 1] = result("AC", phaseNamed(phases[k]), j);
+  }
+  for (j = 0; j < 3; ++j) expectNear("AQ_USER", activities[1][j], activities[0][j], 1e-9);
+}
+
+int main(void) {
+  solutions();
+  gas();
+  aqueous();
+  if (failures == 0) printf("The library's own hooks left every user model ideal.\n");
+  return failures == 0 ? 0 : 1;
+}
