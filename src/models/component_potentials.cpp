@@ -62,28 +62,50 @@ bool assemblageFits(int last) {
          NPI + assemblage.ASMSPL.size() <= smallSystemSize && last <= smallSystemSize;
 }
 
+/// The sums of the assemblage system over the constituents with an amount, gathered in storage of their
+/// own that no record can share; each entry takes its terms in the order of the constituents.
+struct AssemblageSums {
+  Matrix<double, maxComponents, maxComponents> products{};  ///< sum_j a_jk a_jl n_j, l >= k
+  PerComponent<double> potentials{};                        ///< sum_j a_jk n_j mu_j
+};
+
+/// Adds the constituents of mixture p, whose row is r, to the sums and lists them in PHCL2. The rank is
+/// a constant, so that the loops over the rows unroll.
+template <int rank>
+void addMixture(int p, int r, AssemblageSums& sums) {
+  PerComponent<double> amounts{};  // sum_(j in p) a_jk n_j
+  double energy = 0;               // sum_(j in p) n_j mu_j
+  for (const int j : PHRANGE[p].all()) {
+    const double n = SPAMT[j];
+    if (!(n > 0)) continue;
+    PHCL2.add({j, r});
+    const double mu = MURT[j];
+    const Formula& a = STOICH[j];
+    energy += mu * n;
+    for (int k = 1; k <= rank; ++k) {
+      if (a[k] == 0) continue;
+      const double t = a[k] * n;
+      amounts[k] += t;
+      sums.potentials[k] += t * mu;
+      for (int l = k; l <= rank; ++l) sums.products[k][l] += t * a[l];
+    }
+  }
+  c[r] = energy;
+  for (const int k : upTo(rank)) A[k][r] = amounts[k];
+}
+
 void assembleAssemblage(int first, int last) {
   const int rank = ASMWORK.ASMRANK;
   clearRows(last);
   PHCL2.clear();
+  AssemblageSums sums;
   const int mixtures = NPI - rank;
   for (const int i : upTo(mixtures)) {
-    const int p = ASMWORK.ASMPHL[i];
-    const int r = rank + i;
-    for (const int j : PHRANGE[p].all()) {
-      const double n = SPAMT[j];
-      if (!(n > 0)) continue;
-      PHCL2.add({j, r});
-      const double mu = MURT[j];
-      c[r] += mu * n;
-      for (const int k : upTo(rank)) {
-        if (STOICH[j][k] == 0) continue;
-        const double t = STOICH[j][k] * n;
-        A[k][r] += t;
-        c[k] += t * mu;
-        for (const int l : Range{k, rank}) A[k][l] += t * STOICH[j][l];
-      }
-    }
+    withConstantRows(rank, [&](auto rows) { addMixture<rows>(ASMWORK.ASMPHL[i], rank + i, sums); });
+  }
+  for (const int k : upTo(rank)) {
+    c[k] = sums.potentials[k];
+    for (const int l : Range{k, rank}) A[k][l] = sums.products[k][l];
   }
   for (const int k : Range{first, rank}) {
     // -sum_j a_jk n_j of the mixtures: the "-1" of the right-hand side
@@ -131,21 +153,25 @@ struct Pivot {
   explicit operator bool() const { return row != 0; }
 };
 
-/// A row that holds a single entry fixes its unknown at once; else the largest entry of the block.
+/// A row that holds a single entry fixes its unknown at once; else the largest entry of the block. The
+/// first such row is taken, else the first largest entry, rows before columns, in one sweep.
 Pivot choosePivot(int k, int last) {
-  for (const int l : Range{k, last}) {
-    const int entries = countOf(Range{k, last}, [&](int j) { return A[l][j] != 0; });
-    if (entries == 1) return {l, firstOf(Range{k, last}, [&](int j) { return A[l][j] != 0; })};
-  }
   Pivot pivot{};
   double largest = 0;
   for (const int i : Range{k, last}) {
+    int entries = 0;
+    int entry = 0;
     for (const int j : Range{k, last}) {
-      if (std::abs(A[i][j]) > largest) {
-        largest = std::abs(A[i][j]);
+      const double size = std::abs(A[i][j]);
+      if (size == 0) continue;
+      ++entries;
+      entry = j;
+      if (size > largest) {
+        largest = size;
         pivot = {i, j};
       }
     }
+    if (entries == 1) return {i, entry};
   }
   return pivot;
 }

@@ -69,6 +69,33 @@ bool hasHkfStandardState(ModelCode code) {
 }
 bool hasAqueousStandardState(ModelCode code) { return hasHkfStandardState(code) || code.is("HELZ"); }
 
+/// T^x = e^(x ln T) for the exponents of the extra terms, each worked out once per evaluation of the
+/// standard states: the constituents of a data-file share a few exponents.
+class TemperaturePowers {
+ public:
+  void forget() { count_ = 0; }
+
+  double of(double x) {
+    for (const int i : upTo(count_)) {
+      if (exponents_[i] == x) return values_[i];
+    }
+    const double value = std::exp(x * TPTERMS.lnT);
+    if (count_ < size) {
+      ++count_;
+      exponents_[count_] = x;
+      values_[count_] = value;
+    }
+    return value;
+  }
+
+ private:
+  static constexpr int size = 8;
+  Array<double, size> exponents_;
+  Array<double, size> values_;
+  int count_ = 0;
+};
+TemperaturePowers powersOfT;
+
 /// G/RT of the interval polynomial and the extra terms sum_e c_e T^x_e (c_e ln T for x_e = 0 or 99).
 double intervalGibbsEnergy(const Interval& interval) {
   double g = 0;
@@ -76,7 +103,7 @@ double intervalGibbsEnergy(const Interval& interval) {
   double extra = 0;
   for (const PowerTerm& term : interval.GTERMS) {
     if (term.coefficient == 0) continue;
-    extra += term.coefficient * (term.logarithmic() ? TPTERMS.lnT : std::exp(term.GEXPO * TPTERMS.lnT));
+    extra += term.coefficient * (term.logarithmic() ? TPTERMS.lnT : powersOfT.of(term.GEXPO));
   }
   return g + extra * TPTERMS.inverseRT;
 }
@@ -242,6 +269,7 @@ void addVolumeTerm(int J, bool volumePolynomial, double& g) {
 
 bool STDGIBBS(int mode, int first, int last) {
   setTemperatureTerms();
+  powersOfT.forget();
   bool complete = true;
   for (int phase = SPPHASE[first]; phase <= SPPHASE[last]; ++phase) {
     const PhaseRange& range = PHRANGE[phase];

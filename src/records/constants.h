@@ -1,6 +1,8 @@
 // The capacities of this build and the physical constants.
 #pragma once
 
+#include <type_traits>
+
 #include "base/array.h"
 
 namespace phasica {
@@ -50,6 +52,19 @@ using PerSublattice = Array<T, maxSublattices>;
 /// `table[sublattice][species]`. A phase without sublattices has all its constituents on the first.
 template <class T>
 using PerSpecies = Matrix<T, maxSublattices, maxConstituents>;
+
+/// Calls `body` with a number of rows, 0 to maxComponents (0 for any other), as a constant of type
+/// std::integral_constant, so that the loops over the rows of a formula unroll.
+template <class Body>
+decltype(auto) withConstantRows(int rows, Body body) {
+  static_assert(maxComponents == 3, "a number of rows without its case below");
+  switch (rows) {
+    case 1: return body(std::integral_constant<int, 1>{});
+    case 2: return body(std::integral_constant<int, 2>{});
+    case 3: return body(std::integral_constant<int, 3>{});
+    default: return body(std::integral_constant<int, 0>{});
+  }
+}
 
 /// Gives records the values that they had when the library was loaded.
 template <class... Records>

@@ -406,6 +406,26 @@ void setStartAmounts(BasisAmounts amounts) {
   }
 }
 
+/// The smallest over the rows 1 to `rank` of the largest amount, at least `floor`, that carries the row
+/// in the assemblage. The rank is a constant, so that the loop over the rows of a formula unrolls.
+template <int rank>
+double smallestCarrier(double floor) {
+  PerComponent<double> largest{};
+  for (int k = 1; k <= rank; ++k) largest[k] = floor;
+  const auto consider = [&](int j) {
+    for (int k = 1; k <= rank; ++k) {
+      if (STOICH[j][k] > 0) largest[k] = std::max(largest[k], SPAMT[j]);
+    }
+  };
+  for (const int p : ASMWORK.ASMPHL) {
+    for (const int j : PHRANGE[p].all()) consider(j);
+  }
+  for (const int j : ASMWORK.ASMSPL) consider(j);
+  double smallest = BAMTMAX;
+  for (int k = 1; k <= rank; ++k) smallest = std::min(smallest, largest[k]);
+  return smallest;
+}
+
 }  // namespace
 
 bool BASRED(BasisAmounts amounts) {
@@ -460,19 +480,9 @@ void ROWSWAP(int row, int other) {
 
 double AMINTHR(double floor) {
   // The smallest of the largest amounts that carry each fixed row, and a small share of it.
-  double smallest = BAMTMAX;
-  for (const int k : upTo(ASMWORK.ASMRANK)) {
-    double largest = floor;
-    const auto consider = [&](int j) {
-      if (STOICH[j][k] > 0) largest = std::max(largest, SPAMT[j]);
-    };
-    for (const int p : ASMWORK.ASMPHL) {
-      for (const int j : PHRANGE[p].all()) consider(j);
-    }
-    for (const int j : ASMWORK.ASMSPL) consider(j);
-    smallest = std::min(smallest, largest);
-  }
-  double threshold = negligibleShare * smallest;
+  double threshold = negligibleShare * withConstantRows(ASMWORK.ASMRANK, [floor](auto rank) {
+                       return smallestCarrier<rank>(floor);
+                     });
 
   // Models that hold constituents at very small amounts on purpose, and a gap whose other copy is
   // present, need the threshold below those amounts.

@@ -110,6 +110,9 @@ std::optional<Stage> scaleEnteringMixture(const Search& search) {
 /// The relative corrections of the compounds and of the participating constituents, and the common
 /// step factor. Returns the next stage when a compound holds a component treated as absent.
 std::optional<Stage> takeCorrections(const Pass& pass) {
+  // Only a row whose potential stands for an absent component can make a residual ln 1e-75.
+  const int rows = ASMWORK.ASMRANK;
+  const bool absentRow = anyOf(upTo(rows), [](int k) { return PIVEC[k] == absentPotential; });
   for (const int i : upTo(NASMSTO())) {
     const int c = ASMWORK.ASMSPL[i];
     const double solved = solvedAmount(i);
@@ -117,13 +120,13 @@ std::optional<Stage> takeCorrections(const Pass& pass) {
       SPDELTA[c] = 0;
       continue;
     }
-    if (EQRESID(true, ASMWORK.ASMRANK, c) == logFloor) return Stage::next;
+    if (EQRESID(absentRow, rows, c) == logFloor) return Stage::next;
     STPPREV = SPDELTA[c];
     SPDELTA[c] = (SPAMT[c] - solved) / SPAMT[c];
     if (std::abs(SPDELTA[c]) > GMTOL) STEPREC.STEPLIM(c, SPDELTA[c], STPPREV, pass.ratio);
   }
   for (const auto& [j, row] : PHCL2) {
-    const double e = EQRESID(true, ASMWORK.ASMRANK, j);
+    const double e = EQRESID(absentRow, rows, j);
     if (e == logFloor) {
       SPDELTA[j] = 0;
       continue;
