@@ -101,11 +101,7 @@ void FRACBND(int phase, SolutionMode mode) {
   }
 }
 
-namespace {
-
-/// EQVFRAC for values Y of any vector that is numbered by constituent.
-template <class Values>
-double equivalentFractions(int phase, PerConstituent<double>& W, const Values& Y) {
+double EQVFRAC(int phase, PerConstituent<double>& W, const PerName<double>& Y) {
   const PhaseRange& range = PHRANGE[phase];
   const Range pairs = range.unmarked();
   double sum = 0;
@@ -144,16 +140,6 @@ double equivalentFractions(int phase, PerConstituent<double>& W, const Values& Y
     }
   }
   return total / held;
-}
-
-}  // namespace
-
-double EQVFRAC(int phase, PerConstituent<double>& W, const PerConstituent<double>& Y) {
-  return equivalentFractions(phase, W, Y);
-}
-
-double EQVFRAC(int phase, PerConstituent<double>& W, const PerName<double>& Y) {
-  return equivalentFractions(phase, W, Y);
 }
 
 }  // namespace phasica

@@ -9,9 +9,7 @@ namespace phasica {
 void FRACBND(int phase, SolutionMode mode);
 
 /// SUBG: the equivalent fractions W of the pairs from the site fractions, and the ratio that relates
-/// them to the values Y of the constituents; 0 when none is found.
-double EQVFRAC(int phase, PerConstituent<double>& W, const PerConstituent<double>& Y);
-/// The same for values in a table by name, such as XFRAC.
+/// them to the values Y of the constituents (XFRAC or SPAMT); 0 when none is found.
 double EQVFRAC(int phase, PerConstituent<double>& W, const PerName<double>& Y);
 
 }  // namespace phasica
