@@ -26,6 +26,25 @@ void load(std::string_view path) {
   ASSERT_EQ(loadDataFile(DataForm::ascii, repositoryFile(path)), 0) << path;
 }
 
+/// The text of a repository file with its first occurrence of a passage replaced, as an editor would.
+std::string editedText(std::string_view path, std::string_view from, std::string_view to) {
+  std::string text = contentsOf(repositoryFile(path));
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+void loadText(const std::string& text) {
+  const TemporaryFile data{text};
+  startLibrary();
+  ASSERT_EQ(loadDataFile(DataForm::ascii, data.path()), 0);
+}
+
+/// The twelve further reals of the first quadruplet term of cu-fe-s-subg.dat, and the record after them.
+constexpr std::string_view subgReals =
+    "  0.0  0.0  0.0  0.0  0.0  0.0  0.0  0.0  0.0  0.0  0.0  0.0\n  0  0  -15000.0";
+
 struct Values {
   int32_t error = -1;
   std::vector<double> values;
@@ -226,6 +245,29 @@ TEST(DataAccess, AParameterOfMoreThanTwelveSlotsIsRefused) {
   EXPECT_EQ(changeData(13, 1, 13, 1, 1, -5.0), 0);
 }
 
+// The real-gas data, the HKF parameters and the charge of aqueous species, the second set of a term and
+// the twelve further reals of a quadruplet term, each as the data-file gives them.
+TEST(DataAccess, TheDataOfEveryModelComeBackAsTheFileGivesThem) {
+  load("tests/data/files/virial-gas.dat");
+  EXPECT_EQ(getData(1, 1, "GC").values,
+            (std::vector<double>{132.85, 34.94, 93.1, 0.045}));  // CO: Tc, Pc, Vc, w
+  load("tests/data/files/nacl-aq-hkf.dat");
+  // Na+: a1 to a4, c1, c2 and omega, whatever the interval asked for.
+  EXPECT_EQ(getData(1, 2, "CP", 5).values, (std::vector<double>{0.7694376, -956.044, 13.623104, -114055.84,
+                                                                76.06512, -124725.04, 138323.04}));
+  EXPECT_EQ(getData(1, 2, "CH").values, std::vector<double>{1});
+  EXPECT_EQ(getData(1, 3, "CH").values, std::vector<double>{-1});
+  // Parameter 3 of FCC_A1, of code 103: one slot, the first set and the second.
+  load("tests/data/files/fe-ni-c-sube.dat");
+  EXPECT_EQ(getParameter(1, "G", 3).values,
+            (std::vector<double>{1, 12, -10000, 0, 0, 0, 0, 0, 0.1, 0, 0, 0, 0, 0}));
+  // The quadruplet term: the six coefficients of the last record, then the twelve reals before it.
+  loadText(editedText("tests/data/files/cu-fe-s-subg.dat", subgReals,
+                      "  1.0  2.0  3.0  4.0  5.0  6.0  7.0  8.0  9.0  10.0  11.0  12.0\n  0  0  -15000.0"));
+  EXPECT_EQ(getParameter(1, "G", 1).values,
+            (std::vector<double>{1, 18, -15000, 4, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+}
+
 // ---- Changing
 
 // Each kind of change, made in the loaded system, gives what the data-file gives with the value edited
@@ -373,6 +415,96 @@ TEST(DataAccess, ACopyWithoutTheConstituentOrSlotIsPassedBy) {
     if (datum.what == "1 G1") datum.read.values = {1, 1, 2000};
   }
   expectSame(dataAsReadBack(), expected, 1e-14);
+}
+
+/// The standard Gibbs energy of every constituent at T and P, then the error of an equilibrium of the
+/// incoming amounts of the components and, when it is 0, its Gibbs energy and the potentials of the
+/// components (or the error that refuses them).
+struct Conditions {
+  double T, P;
+  std::vector<double> amounts;
+};
+
+std::vector<double> modelValues(const Conditions& at) {
+  int32_t numcon = 0;
+  require(QXTQSETC, "T", none, none, at.T, &numcon);
+  require(QXTQSETC, "P", none, none, at.P, &numcon);
+  std::vector<double> values;
+  for (int32_t p = 1; p <= countOf(QXTQNOP); ++p) {
+    for (int32_t c = 1; c <= countOf(QXTQNOPC, p); ++c) {
+      double G = 0;
+      const int32_t error = call(QXTQGDPC, "G", p, c, &G);
+      values.push_back(error == 0 ? G : -error);
+    }
+  }
+  for (std::size_t k = 0; k < at.amounts.size(); ++k) {
+    require(QXTQSETC, "IA", none, static_cast<int32_t>(k + 1), at.amounts[k], &numcon);
+  }
+  const double limits[2] = {0, 0};
+  const double* in = limits;
+  const int32_t error = call(QXTQCE, " ", none, none, in);
+  values.push_back(error);
+  if (error != 0) return values;
+  values.push_back(result("G"));
+  for (int32_t c = 1; c <= static_cast<int32_t>(at.amounts.size()); ++c) {
+    double mu = 0;
+    const int32_t refused = call(QXTQGETR, "MU", none, c, &mu);
+    values.push_back(refused == 0 ? mu : -refused);
+  }
+  return values;
+}
+
+// The kinds of change of the data of the other models, each as in the test above: the real-gas data of an
+// IDVT gas, the HKF parameters, the extended volumes, the second set of a term and both sets of a
+// quadruplet term.
+TEST(DataAccess, AChangeOfTheDataOfEveryModelIsTheChangeOfTheEditedFile) {
+  struct Case {
+    std::string_view file;
+    std::string_view from, to;  ///< the passage of the file, and the same as edited
+    int32_t kind, i2, i3, i4, phase;
+    double value;
+    Conditions at;
+  };
+  const Conditions gas{600, 50, {1, 0, 1}};
+  const Conditions brine{298.15, 1, {55.51, 1, 1}};
+  const Conditions silicates{1000, 1000, {1, 1, 3}};
+  const Conditions austenite{1200, 1000, {0.7, 0.2, 0.1}};
+  const Conditions matte{1500, 1, {2, 1, 2}};
+  const Case cases[] = {
+      {"virial-gas", "  132.85  34.94", "  140.0  34.94", 4, 0, 1, 1, 1, 140, gas},  // Tc of CO
+      {"virial-gas", "94.07  0.225", "94.07  0.3", 6, 0, 4, 2, 1, 0.3, gas},         // w of CO2
+      {"nacl-aq-hkf", "-124725.04  138323.04", "-124725.04  140000.0", 2, 1, 7, 2, 1, 140000,
+       brine},                                                                                   // omega
+      {"nacl-aq-hkf", "  1.6869888  2008.7384", "  1.7  2008.7384", 3, 1, 1, 3, 1, 1.7, brine},  // a1 of Cl-
+      {"type-codes", "  11.248  3.0E-05", "  11.248  4.0E-05", 5, 2, 1, 1, 1, 4e-5, silicates},  // a1 of MgO
+      // a10 of SiO2(qz), whose type code gives the last row three values
+      {"type-codes", "2.7  0.0  0.0  0.0  6.0  0.0", "2.7  0.0  0.0  0.0  6.0  0.5", 6, 4, 3, 1, 2, 0.5,
+       silicates},
+      {"fe-ni-c-sube", "0.0  0.0  0.1  0.0", "0.0  0.0  0.2  0.0", 14, 3, 1, 7, 1, 0.2, austenite},
+      {"cu-fe-s-subg", subgReals,
+       "  0.0  0.0  0.0  0.0  50.0  0.0  0.0  0.0  0.0  0.0  0.0  0.0\n  0  0  -15000.0", 15, 1, 2, 3, 1, 50,
+       matte},
+      {"cu-fe-s-subg", "  0  0  -4000.0", "  0  0  -5000.0", 13, 2, 1, 1, 1, -5000, matte},
+  };
+  for (const Case& c : cases) {
+    const std::string file = "tests/data/files/" + std::string{c.file} + ".dat";
+    SCOPED_TRACE(c.to);
+    load(file);
+    const Snapshot original = dataAsReadBack();
+    ASSERT_EQ(changeData(c.kind, c.i2, c.i3, c.i4, c.phase, c.value), 0);
+    const Snapshot changed = dataAsReadBack();
+    const std::vector<double> changedModel = modelValues(c.at);
+
+    loadText(editedText(file, c.from, c.to));
+    const Snapshot edited = dataAsReadBack();
+    const std::vector<double> editedModel = modelValues(c.at);
+    EXPECT_TRUE(differ(original, edited, 1e-9));
+    expectSame(changed, edited, 1e-12);
+    ASSERT_EQ(changedModel.size(), editedModel.size());
+    for (std::size_t j = 0; j < changedModel.size(); ++j) {
+      EXPECT_PRED3(near, changedModel[j], editedModel[j], 1e-9) << j;
+    }
+  }
 }
 
 // ---- Errors

@@ -798,6 +798,25 @@ TEST(PairSections, QuadrupletRecordsBeyondThePairsGiveCoordinationNumbers) {
   EXPECT_THAT(all(STOICHD[offset + 9]), Pointwise(DoubleNear(1e-12), {0.6, 0.6, 0.0}));
 }
 
+// Records of the mixed quadruplets Ca2/OS and CaMg/O2: their coordination numbers, the last one made
+// consistent with the other three, and a formula from their two pairs, each per its record's coordination
+// number on the sublattice where they mix.
+TEST(PairSections, RecordsOfMixedQuadrupletsGiveTheirCoordinationNumbersAndFormulas) {
+  setUpQuadruplets(4);
+  const std::pair<Array<int, 4>, Array<double, 4>> records[] = {{{{1, 1, 3, 4}}, {{4, 4, 5, 7}}},
+                                                                {{{1, 2, 3, 3}}, {{3, 5, 6, 6}}}};
+  for (const auto& [species, Z] : records) QUADRECS[p].add({.QRECSP = species, .QRECZ = Z});
+  Section file{subgSublattices + "0\n"};
+  int m = 0;
+  ASSERT_TRUE(RDSUBL(file.file(), p) && RDSUBG(file.file(), p, m));
+  // Z4 = 1 / (1/Z2 + 1/Z1 - 1/Z3), all valences 1.
+  EXPECT_THAT(all(QUADZ[offset + 5]), Pointwise(DoubleNear(1e-12), {4.0, 4.0, 5.0, 10.0 / 3}));
+  EXPECT_THAT(all(QUADZ[offset + 6]), Pointwise(DoubleNear(1e-12), {3.0, 5.0, 6.0, 30.0 / 11}));
+  // Ca2/OS: Ca/O / 5 + Ca/S / 7; CaMg/O2: Ca/O / 3 + Mg/O / 5.
+  EXPECT_THAT(all(STOICHD[offset + 5]), Pointwise(DoubleNear(1e-12), {12.0 / 35, 17.0 / 35, 0.0}));
+  EXPECT_THAT(all(STOICHD[offset + 6]), Pointwise(DoubleNear(1e-12), {11.0 / 15, 8.0 / 15, 0.0}));
+}
+
 TEST(PairSections, QuadrupletTermsNameTheirQuadrupletAndSpecies) {
   const std::string term = "3\nG 1 2 3 3 1 1 0 0\n1 0.5 2 1.5 0 0 0 0 0 0 0 0\n";
   std::string full;

@@ -13,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +29,8 @@
 #include "records/model_state.h"
 #include "records/solution_data.h"
 #include "records/system.h"
+#include "support/host.h"
+#include "support/loaded_system.h"
 #include "support/model_conditions.h"
 #include "support/user_hooks.h"
 
@@ -428,36 +432,69 @@ TEST(SolutionModels, AnOrderedPhaseTakesItsPartnersPotentialsLessItsOwnWhenDisor
   }
 }
 
+/// fe-ni-ordering.dat with the disordered magnetic partner a mixture on mole fractions, RKMPM, in place of
+/// its sublattice model of one sublattice, and a magnetic term of its own: Tc and beta of Fe and Ni
+/// mixed by x_Fe x_Ni (300 - 100 (x_Fe - x_Ni)) and x_Fe x_Ni (0.5 + 0.2 (x_Fe - x_Ni)).
+void loadOrderingWithSubstitutionalPartner() {
+  std::string text = contentsOf(repositoryFile("tests/data/files/fe-ni-ordering.dat"));
+  const std::string sublattice = " DISORDERED_M\n SUBLM\n";
+  const std::string sections =
+      "  1\n  1.0\n  2\n Fe                       Ni\n  1  2\n  0\n  0\n ORDERED_M\n";
+  const auto code = text.find(sublattice);
+  ASSERT_NE(code, std::string::npos);
+  text.replace(code, sublattice.size(), " DISORDERED_M\n RKMPM\n");
+  const auto at = text.find(sections);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, sections.size(), "  2\n  1  2  2\n  300.0  0.5\n  -100.0  0.2\n  0\n  0\n ORDERED_M\n");
+  const TemporaryFile file{text};
+  require(QXTQINI);
+  ASSERT_EQ(loadDataFile(DataForm::ascii, file.path()), 0);
+}
+
 TEST(SolutionModels, AnOrderedMagneticPhaseAddsTheCurieTemperatureOfItsPartnerAtItsOwnComposition) {
   // Tc = sum_J x_J Tc_J + sum_K xbar_K Tc_K (and beta alike): the ordered end-members' own values and
-  // the partner's at the overall composition xbar, whatever composition the partner was evaluated at last.
-  loadSystem("tests/data/files/fe-ni-ordering.dat");
-  setConditions(800, 1.0);
-  ASSERT_TRUE(STDGIBBS(3, 1, NSPEC));
-  const int p = phaseNamed("ORDERED_M");
-  const int q = phaseNamed("DISORDERED_M");
-  ASSERT_GT(p, 0);
-  ASSERT_EQ(SUBOPART[p], q);
-  setFractions(q, {0.9, 0.1});
-  SOLNEVAL(q, SolutionMode::withPairs);
-  for (const std::vector<double>& x : {spreadFractions(4), std::vector<double>{0.1, 0.5, 0.1, 0.3}}) {
-    setFractions(p, x);
-    SOLNEVAL(p, SolutionMode::withPairs);
-    const PerSpecies<double> y = siteFractions(p, x);
-    MagneticPair expected{};
-    for (const int J : PHRANGE[p].unmarked()) {
-      const double xJ = y[1][SLSPEC[J][1]] * y[2][SLSPEC[J][2]];
-      expected.Tc += xJ * SPMAG[J].Tc;
-      expected.beta += xJ * SPMAG[J].beta;
+  // the partner's at the overall composition xbar, whatever composition the partner was evaluated at last;
+  // with a partner of one sublattice and one on mole fractions alike.
+  struct Case {
+    void (*load)();
+    std::array<double, 2> Tc, beta;  ///< the partner's magnetic term, L0 and L1
+  };
+  for (const Case& c : {Case{[] { loadSystem("tests/data/files/fe-ni-ordering.dat"); }, {}, {}},
+                        Case{loadOrderingWithSubstitutionalPartner, {300, -100}, {0.5, 0.2}}}) {
+    c.load();
+    if (testing::Test::HasFatalFailure()) return;
+    setConditions(800, 1.0);
+    ASSERT_TRUE(STDGIBBS(3, 1, NSPEC));
+    const int p = phaseNamed("ORDERED_M");
+    const int q = phaseNamed("DISORDERED_M");
+    ASSERT_GT(p, 0);
+    ASSERT_EQ(SUBOPART[p], q);
+    SCOPED_TRACE(std::string{MODELCD[q].text().view()});
+    setFractions(q, {0.9, 0.1});
+    SOLNEVAL(q, SolutionMode::withPairs);
+    for (const std::vector<double>& x : {spreadFractions(4), std::vector<double>{0.1, 0.5, 0.1, 0.3}}) {
+      setFractions(p, x);
+      SOLNEVAL(p, SolutionMode::withPairs);
+      const PerSpecies<double> y = siteFractions(p, x);
+      MagneticPair expected{};
+      for (const int J : PHRANGE[p].unmarked()) {
+        const double xJ = y[1][SLSPEC[J][1]] * y[2][SLSPEC[J][2]];
+        expected.Tc += xJ * SPMAG[J].Tc;
+        expected.beta += xJ * SPMAG[J].beta;
+      }
+      std::array<double, 2> xbar{};
+      for (const int K : PHRANGE[q].unmarked()) {
+        const int i = K - PHRANGE[q].offset();
+        xbar[static_cast<std::size_t>(i - 1)] = SITENUM[p][1] * y[1][i] + SITENUM[p][2] * y[2][i];
+        expected.Tc += xbar[static_cast<std::size_t>(i - 1)] * SPMAG[K].Tc;
+        expected.beta += xbar[static_cast<std::size_t>(i - 1)] * SPMAG[K].beta;
+      }
+      const double d = xbar[0] - xbar[1];
+      expected.Tc += xbar[0] * xbar[1] * (c.Tc[0] + c.Tc[1] * d);
+      expected.beta += xbar[0] * xbar[1] * (c.beta[0] + c.beta[1] * d);
+      EXPECT_NEAR(MAGRES[p].Tc, expected.Tc, 1e-9);
+      EXPECT_NEAR(MAGRES[p].beta, expected.beta, 1e-12);
     }
-    for (const int K : PHRANGE[q].unmarked()) {
-      const int i = K - PHRANGE[q].offset();
-      const double xbar = SITENUM[p][1] * y[1][i] + SITENUM[p][2] * y[2][i];
-      expected.Tc += xbar * SPMAG[K].Tc;
-      expected.beta += xbar * SPMAG[K].beta;
-    }
-    EXPECT_NEAR(MAGRES[p].Tc, expected.Tc, 1e-9);
-    EXPECT_NEAR(MAGRES[p].beta, expected.beta, 1e-12);
   }
 }
 

@@ -87,6 +87,37 @@ TEST(UserModels, WithEmptyHooksEveryUserPhaseIsIdealAndEachTermIsHandedOverOnce)
   }
 }
 
+// An exception of a host's model does not pass into the host: the call is abandoned with its number and
+// message, and the next calculation, with a model that works, succeeds.
+TEST(UserModels, AModelThatThrowsAbandonsTheCalculationAndTheNextOneSucceeds) {
+  for (const std::string_view phase : {"LIQUID", "FCC_A1"}) {  // USPL, USXS
+    SCOPED_TRACE(phase);
+    loadSystem("tests/data/files/cu-ag-user.dat");
+    const int32_t none = 0;
+    int32_t numcon = 0;
+    require(QXTQSETC, "T", none, none, 1000.0, &numcon);
+    require(QXTQSETC, "IA", none, int32_t{1}, 0.3, &numcon);
+    require(QXTQSETC, "IA", none, int32_t{2}, 0.7, &numcon);
+    const int32_t other = phase == "LIQUID" ? 2 : 1;
+    require(QXTQCSP, other, "ELIMINATED");
+    const double limits[2] = {0, 0};
+    const double* in = limits;
+    {
+      const HostModels hooks{HookModel::throws};
+      EXPECT_EQ(call(QXTQCE, " ", none, none, in), PHASICA_CALL_ABANDONED);
+    }
+    std::string lines(3 * 78, ' ');
+    int32_t error = -1;
+    QXTQERR(lines.data(), 78, &error);
+    EXPECT_EQ(lines.substr(0, 78).find(" The call was abandoned"), 0u) << lines.substr(0, 78);
+    const HostModels hooks{HookModel::empty};
+    EXPECT_EQ(call(QXTQCE, " ", none, none, in), 0);
+    double activity = 0;
+    require(QXTQGETR, "AC", int32_t{3 - other}, int32_t{1}, &activity);
+    EXPECT_NEAR(activity, 0.3, 1e-9);  // ideal, with the empty hooks
+  }
+}
+
 TEST(UserModels, WithEmptyHooksAUserAqueousPhaseIsTheIdealMolalSolution) {
   // ln gamma = 0 and phi = 1: the potentials of the ideal aqueous model IDWZ, whose phase has the same
   // constituents; USERGP is asked once for the phase and once for its term.

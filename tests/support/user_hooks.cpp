@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
 
 #include "phasica.h"
 
@@ -94,6 +95,7 @@ void USERGX(const int32_t* order, const int32_t* member1, const int32_t* member2
             const double* /*standardG*/, const double* /*volumes*/, const double* fractions,
             const char* /*model*/, int32_t /*modelLength*/, const int32_t* count, double* G, double* dGdx) {
   ++counted.excess;
+  if (model == HookModel::throws) throw std::runtime_error("the host's excess model failed");
   if (model == HookModel::empty) return;
   const int32_t members[] = {*member1, *member2, *member3, *member4};
   knownTerm(*order, members, *value, fractions, *count, *G, dGdx);
@@ -106,6 +108,7 @@ void USERGP(const int32_t* order, const int32_t* member1, const int32_t* member2
             const double* aqueous, const double* ionicStrength, const double* totalMolality, double* zSquared,
             double* lnGamma, double* osmotic) {
   ++counted.solution;
+  if (model == HookModel::throws) throw std::runtime_error("the host's solution model failed");
   if (model == HookModel::empty) return;
   const int32_t members[] = {*member1, *member2, *member3, *member4};
   const int n = *count;

@@ -15,6 +15,7 @@ enum class HookModel {
   /// osmotic coefficient for each term. USERGP of an aqueous phase: the limiting law of Debye and Hueckel
   /// with the term L m_a m_b for each term of two solutes (user_hooks.cpp). USERGG: B_ij = -(Vc_i + Vc_j)/2.
   knownModels,
+  throws,  ///< USERGX and USERGP throw, as a host's model written in C++ may
 };
 
 /// What the hooks were asked since the model was set.
