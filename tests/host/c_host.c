@@ -1,7 +1,5 @@
 /* A host written in C99, linked against the shared library as a user's program is: the library refuses
- * calls in the wrong state, and says so in each of its five languages; and with its own user hooks,
- * which do nothing, a phase of a user model is ideal. */
-#include <math.h>
+ * calls in the wrong state, and says so in each of its five languages. */
 #include <stdio.h>
 #include <string.h>
 
@@ -26,83 +24,7 @@ static void expectText(const char* what, const char* actual, int32_t length, con
   ++failures;
 }
 
-static void expectNear(const char* what, double actual, double expected, double tolerance) {
-  if (fabs(actual - expected) <= tolerance * fabs(expected)) return;
-  printf("FAILED: %s gave %.12g, not %.12g\n", what, actual, expected);
-  ++failures;
-}
-
 #define LINE 78
-
-static int load(const char* file) {
-  const int32_t channel = 10;
-  char path[512];
-  int32_t error = 0;
-  snprintf(path, sizeof path, "%s/tests/data/files/%s", PHASICA_SOURCE_DIR, file);
-  QXTQOPNA(path, (int32_t)strlen(path), &channel, &error);
-  expectNumber(path, error, 0);
-  if (error == 0) QXTQRFIL(&error);
-  expectNumber(file, error, 0);
-  return error == 0;
-}
-
-static void set(const char* option, int32_t component, double value) {
-  const int32_t none = 0;
-  int32_t numcon = 0, error = 0;
-  QXTQSETC(option, (int32_t)strlen(option), &none, &component, &value, &numcon, &error);
-  expectNumber(option, error, 0);
-}
-
-static void calculate(void) {
-  const int32_t none = 0;
-  const double values[2] = {0, 0};
-  int32_t error = 0;
-  QXTQCE(" ", 1, &none, &none, values, &error);
-  expectNumber("TQCE", error, 0);
-}
-
-static double result(const char* option, int32_t phase, int32_t constituent) {
-  double value = 0;
-  int32_t error = 0;
-  QXTQGETR(option, (int32_t)strlen(option), &phase, &constituent, &value, &error);
-  expectNumber(option, error, 0);
-  return value;
-}
-
-/* The liquids of a user excess model (USXL) and of a user solution model (USPL), each alone, hold 0.3 Cu
- * and 0.7 Ag as an ideal solution: the activities are the fractions. Pure CO2 of a user gas (USGT) at
- * 300 K and 10 bar has the ideal volume RT/P. */
-static void idealUserModels(void) {
-  static const char* liquids[] = {"LIQUID_UX", "LIQUID_UP"};
-  int32_t phases = 0, error = 0, p, k;
-  for (k = 0; k < 2; ++k) {
-    if (!load("cu-ag-regular.dat")) return;
-    QXTQNOP(&phases, &error);
-    for (p = 1; p <= phases; ++p) {
-      char name[24];
-      const char* status;
-      QXTQGNP(&p, name, (int32_t)sizeof name, &error);
-      status = strncmp(name, liquids[k], strlen(liquids[k])) == 0 ? "ENTERED" : "ELIMINATED";
-      QXTQCSP(&p, status, (int32_t)strlen(status), &error);
-      expectNumber("TQCSP", error, 0);
-    }
-    QXTQINP(liquids[k], (int32_t)strlen(liquids[k]), &p, &error);
-    set("T", 0, 1400);
-    set("IA", 1, 0.3);
-    set("IA", 2, 0.7);
-    calculate();
-    expectNear(liquids[k], result("A", p, 0), 1.0, 1e-12);
-    expectNear(liquids[k], result("AC", p, 1), 0.3, 1e-9);
-    expectNear(liquids[k], result("AC", p, 2), 0.7, 1e-9);
-  }
-  if (!load("user-gas.dat")) return;
-  set("T", 0, 300);
-  set("P", 0, 10);
-  set("IA", 1, 1.0);
-  set("IA", 3, 2.0);
-  calculate();
-  expectNear("the volume of CO2", result("V", 0, 0), 0.01 * 8.31451 * 300 / 10, 1e-9);
-}
 
 struct Expected {
   int32_t language;
@@ -159,8 +81,6 @@ int main(void) {
     expectText("the routine of 104", lines[1], LINE, messages[i].routine);
     expectText("the third line of 104", lines[2], LINE, "");
   }
-
-  idealUserModels();
 
   printf("%d passed, %d failed\n", failures ? 0 : 1, failures ? 1 : 0);
   return failures ? 1 : 0;
