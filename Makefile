@@ -138,10 +138,11 @@ fuzz: fuzz-packages
 # ---- Speed, apart from `make test`
 #
 #   make bench   times the workloads with Google Benchmark on the optimised build, and counts the
-#                instructions of each per equilibrium with callgrind, the set-up left out
+#                instructions of each per equilibrium with callgrind, the set-up left out; times too
+#                an equilibrium of each alloy, a flame, a mapping and a file read
 #
-# The workloads are those of bench/workloads.h on data/c-h-o.dat. Google Benchmark and valgrind are
-# installed from Debian's packages when missing.
+# The workloads are those of bench/workloads.h on data/c-h-o.dat, the other calculations those of
+# bench/calculations.cpp. Google Benchmark and valgrind are installed from Debian's packages when missing.
 
 BENCH := build-bench
 BENCH_PACKAGES := libbenchmark-dev:/usr/include/benchmark/benchmark.h valgrind:/usr/bin/valgrind

@@ -1,4 +1,4 @@
-// Times of the three workloads and of the other calculations a host makes, by Google Benchmark.
+// Times of the three workloads, by Google Benchmark; the other calculations are in calculations.cpp.
 #include <benchmark/benchmark.h>
 
 #include "workloads.h"
