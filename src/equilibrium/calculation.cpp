@@ -104,18 +104,25 @@ bool hasPolymorphs() {
 }
 
 /// Whether a component that the previous equilibrium held is now absent, or the reverse: the
-/// preparation then excludes other constituents. Both amounts are taken in the working rows.
+/// preparation then excludes other constituents. Both amounts are taken in the working rows, where the
+/// amounts of an equilibrium can meet a row of amount 0 only to rounding: they hold none of it when they
+/// cancel to within `cancellation` of what they carry.
 bool presentComponentsChange() {
   for (const int j : Range{NPOTC + 1, NEL}) {
     double before = 0;
-    for (const int s : constituents()) before = SUBCUT(before, -SPAMT[s] * STOICH[s][j], cancellation);
+    double carried = 0;
+    for (const int s : constituents()) {
+      before += SPAMT[s] * STOICH[s][j];
+      carried += std::abs(SPAMT[s] * STOICH[s][j]);
+    }
     double now = 0;
     for (const Condition& condition : INCOND) {
       if (!condition.isAmount()) continue;
       const double amount = condition.working / formulaUnitsPerModelUnit(condition.name);
       now = SUBCUT(now, -amount * STOICH[condition.name][j], cancellation);
     }
-    if ((before == 0) != (now == 0)) return true;
+    const bool heldBefore = std::abs(before) * cancellation > carried;
+    if (heldBefore != (now != 0)) return true;
   }
   return false;
 }

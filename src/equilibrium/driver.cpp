@@ -241,9 +241,10 @@ Status checkConditions(bool mapping) {
 
 /// Whether the standard state of every constituent that is not eliminated has a value at this
 /// temperature and pressure. One that has none (an aqueous phase where water has no density, a fluid
-/// without a volume) refuses the calculation as a temperature of 0 K does (510).
+/// without a volume) refuses the calculation as a temperature of 0 K does (510). Without such phases
+/// there is nothing to evaluate: the calculation works out the standard states itself.
 Status checkStandardStates() {
-  if (STDGIBBS(1, 1, NSPEC)) return Status::ok;
+  if (!standardStatesCanLackValues() || STDGIBBS(1, 1, NSPEC)) return Status::ok;
   for (const int j : constituents()) {
     if (SPCHAR[j] != EntryStatus::eliminated && !STDGIBBS(0, j, j)) return RAISEERR(PHASICA_BAD_TEMPERATURE);
   }

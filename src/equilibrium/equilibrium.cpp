@@ -11,6 +11,8 @@
 //     -> cleanAmounts -> checkFirstPass -> finalBasis -> trialCompositions -> minimise
 //     -> afterMinimisation -> results
 //   checkFirstPass, finalBasis, afterMinimisation and firstBasis may go back to decideStatuses.
+// A plain restart at the conditions of the last equilibrium needs no basis: that equilibrium is the start,
+//   setUp -> decideStatuses -> keepEquilibrium -> minimise -> afterMinimisation -> results
 #include "base/numeric.h"
 #include "equilibrium/equilibrium_stages.h"
 #include "equilibrium/support.h"
@@ -60,6 +62,7 @@ void EQUIL(Start& start) {
         EQCLEAR();
         stage = Stage::firstBasis;
         break;
+      case Stage::keepEquilibrium: stage = keepEquilibrium(run); break;
       case Stage::firstBasis: stage = firstBasis(run); break;
       case Stage::estimatePressure: stage = estimatePressure(run); break;
       case Stage::exchangeBasis: stage = exchangeBasis(run); break;

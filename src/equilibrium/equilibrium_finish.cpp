@@ -125,6 +125,26 @@ bool leavesOutAFormingPhase() {
          });
 }
 
+/// The trial amounts of the mixtures and compounds outside the start estimate, by the potentials; a
+/// present mixture gets fractions for the constituents that it lacks when `completePresent`.
+void offerTrials(Preparation& run, bool completePresent) {
+  const Range mixtures = mixturePhases();
+  double mean = mixtures.empty() ? 0 : sumOf(mixtures, [](int p) { return PHAMT[p]; }) / mixtures.size();
+  mean = std::max(mean, BAMTMIN);
+  run.meanPhaseAmount = mean;
+  for (const int p : mixtures.descending()) {
+    if (PHAMT[p] > 0) {
+      if (completePresent) completePresentMixture(p);
+    } else if (PHWST[p] >= WorkingStatus::dormant) {
+      offerTrialAmounts(p, mean);
+    }
+  }
+  for (const int c : compounds()) {
+    STOBIT[c] = phaseOfCompound(c);
+    if (SPWST[c] == WorkingStatus::entered) SPTRIAL[c] = DRIVFRC(false, c);
+  }
+}
+
 }  // namespace
 
 void restoreLoadedRows() {
@@ -174,22 +194,20 @@ Stage finalBasis(Preparation& run) {
 }
 
 Stage trialCompositions(Preparation& run) {
-  const Range mixtures = mixturePhases();
-  double mean = mixtures.empty() ? 0 : sumOf(mixtures, [](int p) { return PHAMT[p]; }) / mixtures.size();
-  mean = std::max(mean, BAMTMIN);
-  run.meanPhaseAmount = mean;
-  for (const int p : mixtures.descending()) {
-    if (PHAMT[p] > 0) {
-      completePresentMixture(p);
-    } else if (PHWST[p] >= WorkingStatus::dormant) {
-      offerTrialAmounts(p, mean);
-    }
-  }
-  for (const int c : compounds()) {
-    STOBIT[c] = phaseOfCompound(c);
-    if (SPWST[c] == WorkingStatus::entered) SPTRIAL[c] = DRIVFRC(false, c);
-  }
+  offerTrials(run, true);
   if (*run.start == Start::fresh && !(run.gapRetry && NPOTC > 0)) boundAmounts();
+  return Stage::minimise;
+}
+
+Stage keepEquilibrium(Preparation& run) {
+  // The amounts, and the rows, basis and bounds that went with them, stand: the conditions are those
+  // of the equilibrium. What it derived from them goes, as at any start.
+  PerConstituent<double> amounts{};
+  for (const int j : constituents()) amounts[j] = SPAMT[j];
+  EQCLEAR();
+  for (const int j : constituents()) SPAMT[j] = amounts[j];
+  offerTrials(run, false);
+  run.fromEquilibrium = true;
   return Stage::minimise;
 }
 
@@ -220,7 +238,7 @@ void boundAmounts() {
 
 Stage minimise(Preparation& run) {
   GMRESTART = 0;
-  GMIN(*run.start);
+  GMIN(*run.start, run.fromEquilibrium);
   return Stage::afterMinimisation;
 }
 

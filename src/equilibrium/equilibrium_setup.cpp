@@ -197,6 +197,12 @@ void compoundStatuses() {
   if (!compounds().empty()) PHAMT[NSOL + 1] = 0;
 }
 
+/// Whether a restart goes on from the last equilibrium itself, not only from its statuses and basis: in
+/// a plain calculation, where only the temperature or the pressure can have moved. The steps of a
+/// target or a mapping, and a constant volume, whose pressure is estimated from the basis, start from
+/// the basis.
+bool continuesEquilibrium() { return CECTRL.target.variable == Variable::none && CECTRL.fixedVolume == 0; }
+
 /// Whether a restart would go on from the statuses that a fresh set-up gives now.
 bool restartHolds(Preparation& run) {
   if (!lastSetUp.valid) return false;
@@ -390,7 +396,7 @@ Stage decideStatuses(Preparation& run) {
       // The basis of the calculation before cannot carry these amounts: a fresh one can.
       startAfresh(run);
     } else {
-      return Stage::clearResults;
+      return continuesEquilibrium() ? Stage::keepEquilibrium : Stage::clearResults;
     }
   }
   if (!freshStatuses(run)) return Stage::done;

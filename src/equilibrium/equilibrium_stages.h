@@ -35,6 +35,7 @@ enum class Stage {
   setUp,              ///< the reference state, the standard energies, the marks of a boundary search
   decideStatuses,     ///< who takes part, the independent rows; or the check of a restart
   clearResults,       ///< the results of the last equilibrium go
+  keepEquilibrium,    ///< a restart at the same conditions: the last equilibrium is the start
   firstBasis,         ///< a reference constituent for every amount row
   estimatePressure,   ///< a constant volume: the pressure from the gas of the first basis
   exchangeBasis,      ///< the constituent most out of balance enters the basis
@@ -54,10 +55,11 @@ struct Preparation {
   bool boundaryMode = false;
   /// Per mixture, in a boundary search: 1 a gap copy to be tried beside its present copy, 2 tried.
   PerMixture<int> gapMark{};
-  bool firstPass = true;  ///< the first basis may take active constituents
-  bool gapRetry = false;  ///< the loop runs again after a gap copy appeared in a boundary search
-  int rounds = 0;         ///< runs of the main loop, against a bound
-  int exchanges = 0;      ///< rounds of the basis exchange, against a bound
+  bool firstPass = true;         ///< the first basis may take active constituents
+  bool fromEquilibrium = false;  ///< the minimiser starts from the last equilibrium
+  bool gapRetry = false;         ///< the loop runs again after a gap copy appeared in a boundary search
+  int rounds = 0;                ///< runs of the main loop, against a bound
+  int exchanges = 0;             ///< rounds of the basis exchange, against a bound
   TriedBases tried;
   /// Constituents kept out of the exchange for this call, with the statuses they had.
   List<int, maxNames> heldOut;
@@ -102,6 +104,8 @@ void cleanBasisAmounts();
 
 Stage finalBasis(Preparation& run);
 Stage trialCompositions(Preparation& run);
+/// A restart at the conditions of the last equilibrium starts the minimiser from that equilibrium.
+Stage keepEquilibrium(Preparation& run);
 Stage minimise(Preparation& run);
 Stage afterMinimisation(Preparation& run);
 Stage results(Preparation& run);

@@ -19,6 +19,6 @@ void PHNOTES(bool clear);
 void EQUIL(Start& start);
 
 /// The Gibbs energy minimiser: searches the stable assemblage. The outcome is ENGSTAT.
-void GMIN(Start start);
+void GMIN(Start start, bool fromEquilibrium);
 
 }  // namespace phasica

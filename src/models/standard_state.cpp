@@ -320,4 +320,9 @@ bool STDGIBBS(int mode, int first, int last) {
   return complete;
 }
 
+bool standardStatesCanLackValues() {
+  return anyOf(mixturePhases(),
+               [](int p) { return hasAqueousStandardState(MODELCD[p]) || MODELCD[p].is("IDBS"); });
+}
+
 }  // namespace phasica

@@ -14,4 +14,8 @@ namespace phasica {
 /// contribution must not be used.
 [[nodiscard]] bool STDGIBBS(int mode, int first, int last);
 
+/// Whether STDGIBBS can find a standard state without a value: only that of an aqueous phase (water
+/// without a density) or of a fluid (no volume) can lack one.
+[[nodiscard]] bool standardStatesCanLackValues();
+
 }  // namespace phasica

@@ -235,6 +235,19 @@ TEST_F(Calculation, ARestartCalculatesAfreshWhenThePreparationWouldDiffer) {
   EXPECT_TRUE(restartMustBeFresh()) << "after a failure";
 }
 
+TEST_F(Calculation, ARestartIsNotRefusedForTheRoundingOfAnEquilibrium) {
+  // Methane with just the oxygen that burns it: one working row then holds exactly 0 mol, which the
+  // amounts of the equilibrium meet only to rounding.
+  setc("T", 0, 0, 1500);
+  setc("IA", 0, 1, 1);
+  setc("IA", 0, 2, 4);
+  setc("IA", 0, 3, 4);
+  ASSERT_EQ(ce(" "), 0);
+  EXPECT_FALSE(restartMustBeFresh()) << "the same conditions";
+  setc("T", 0, 0, 1500.5);
+  EXPECT_FALSE(restartMustBeFresh()) << "half a kelvin higher";
+}
+
 /// What a host reads of an equilibrium: the Gibbs energy, the amount of every phase and of every gas
 /// constituent.
 std::vector<double> readEquilibrium() {

@@ -125,12 +125,12 @@ TEST_F(Preparing, ARestartWhoseStatusesWouldDifferIsCalculatedFresh) {
   const PerName<WorkingStatus> statuses = SPWST;
   const PerComponent<int> references = BASISC;
 
-  // Nothing changed: the restart goes on with the records as they were.
+  // Nothing changed: the restart goes on with the records as they were, from the equilibrium itself.
   Start again = Start::restart;
   ASSERT_TRUE(convertConditions(again));
   Preparation restart{};
   restart.start = &again;
-  EXPECT_EQ(decideStatuses(restart), Stage::clearResults);
+  EXPECT_EQ(decideStatuses(restart), Stage::keepEquilibrium);
   EXPECT_EQ(again, Start::restart);
   EXPECT_EQ(SPWST, statuses);
   EXPECT_EQ(BASISC, references);

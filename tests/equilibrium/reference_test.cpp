@@ -1,6 +1,7 @@
 // The equilibria of four real systems, computed independently, through the exported routines: the same
 // phases with the same amounts, the same G, H and T S, the same potentials, and a closed balance; by a
-// fresh calculation (TQCE) and by one that starts from another row's result (TQCEN).
+// fresh calculation (TQCE) and by one that starts from another row's result or from the row at another
+// temperature (TQCEN).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -193,6 +194,24 @@ TEST_P(ReferenceSystems, EveryRowIsMetFreshAndFromAnotherRow) {
   }
   std::cout << system.name << ": largest misses: amount " << misses.amount << " N, energy " << misses.energy
             << ", potential " << misses.potential << " RT, balance " << misses.balance << "\n";
+}
+
+// A host that follows a temperature calls TQCEN with the amounts it had: from the equilibrium half a
+// kelvin and 1 % of T away, where phases may have come or gone.
+TEST_P(ReferenceSystems, EveryRowIsMetFromTheEquilibriumOfANearbyTemperature) {
+  const SystemCase system = GetParam();
+  loadSystem(std::string{"data/"} + system.name + ".dat");
+  const std::vector<Reference> rows = readTable(system.name, system.components);
+  Misses misses;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (const double dT : {0.5, -0.01 * rows[i].T}) {
+      SCOPED_TRACE(testing::Message() << system.name << " row " << i + 2 << " from " << dT << " K away");
+      Reference nearby = rows[i];
+      nearby.T += dT;
+      calculate(nearby, false);
+      compare(rows[i], calculate(rows[i], true), misses);
+    }
+  }
 }
 
 // S = -dG/dT and H = G + T S of the equilibrium, whose phases change their compositions with T: the

@@ -362,10 +362,10 @@ void reviveZeroAmounts() {
   }
 }
 
-void setThreshold(bool amountsOfSearch) {
-  if (fineAmounts()) {
+void setThreshold(BasisAmounts amounts) {
+  if (fineAmounts() || amounts == BasisAmounts::lastEquilibrium) {
     AMINTH = fineThreshold;
-  } else if (!amountsOfSearch) {
+  } else if (amounts != BasisAmounts::runningSearch) {
     AMINTH = std::min(AMINTHR(BAMTMIN), BAMTMIN);
   } else {
     reviveZeroAmounts();
@@ -381,13 +381,17 @@ double boundedAmount(int j, bool amountsOfSearch) {
 }
 
 void setStartAmounts(BasisAmounts amounts) {
-  const bool amountsOfSearch = amounts == BasisAmounts::runningSearch;
+  const bool amountsOfSearch =
+      amounts == BasisAmounts::runningSearch || amounts == BasisAmounts::lastEquilibrium;
   NPI = ASMWORK.ASMPHL.size() + ASMWORK.ASMRANK;
   for (const int p : ASMWORK.ASMPHL) {
     const PhaseRange& range = PHRANGE[p];
     for (const int j : range.all()) {
       SPREVIV[j] = 0;
-      SPAMT[j] = enteredOnCarriedRows(j) ? boundedAmount(j, amountsOfSearch) : 0;
+      // What an equilibrium left without an amount is left to the revivals.
+      const bool takesAmount =
+          enteredOnCarriedRows(j) && (SPAMT[j] > 0 || amounts != BasisAmounts::lastEquilibrium);
+      SPAMT[j] = takesAmount ? boundedAmount(j, amountsOfSearch) : 0;
     }
     // The defect compound starts a calculation at its ideal composition: n2 / n1 = r / (1 - r). Later
     // it keeps the composition that the passes or a stability test gave it: its defects can take it far
@@ -429,7 +433,6 @@ double smallestCarrier(double floor) {
 }  // namespace
 
 bool BASRED(BasisAmounts amounts) {
-  const bool amountsOfSearch = amounts == BasisAmounts::runningSearch;
   SPFREE.fill(false);
   for (const int j : constituents()) SPDELTA[j] = LNACT[j] = 0;
   int nr = NROW;
@@ -437,7 +440,7 @@ bool BASRED(BasisAmounts amounts) {
   collectColumns();
   if (!formBasis(nr)) return false;
   formCandidateGroups();
-  setThreshold(amountsOfSearch);
+  setThreshold(amounts);
   setStartAmounts(amounts);
   return true;
 }

@@ -9,6 +9,7 @@ enum class BasisAmounts {
   calculationStart,  ///< the start amounts of the first assemblage of a calculation
   freshStart,        ///< start amounts, within what the rows allow
   runningSearch,     ///< the amounts of the running search
+  lastEquilibrium,   ///< the amounts of the equilibrium that a restart goes on from, the smallest kept
 };
 
 /// Prepares the basis of the current assemblage; false when the assemblage cannot be set up. A

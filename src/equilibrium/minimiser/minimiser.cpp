@@ -39,10 +39,11 @@ constexpr double balanceShare = 1e-9;
 
 bool hasVolumeCondition() { return CECTRL.fixedVolume > 0; }
 
-/// Stops the search's own raise of the fine thresholds.
+/// Stops the search's own raise of the fine thresholds, and that of a restart.
 void endFineAmounts(Search& search) {
-  if (!search.VOLOFF) FINEAMT = false;
+  if (!search.VOLOFF || search.restartFine) FINEAMT = false;
   search.VOLOFF = true;
+  search.restartFine = false;
 }
 
 /// Orders the compounds: the present ones first by ascending G/RT per atom, then the others by
@@ -68,9 +69,11 @@ Stage startAgain(Search& search) {
   endFineAmounts(search);  // the raise would otherwise outlive the minimisation
   const bool keepsAmounts = search.BASFLAG;
   const bool atStart = search.calculationStart;
+  const bool fromEquilibrium = search.fromEquilibrium;
   search = Search{};
   search.BASFLAG = keepsAmounts;
   search.calculationStart = atStart;
+  search.fromEquilibrium = fromEquilibrium;
   search.PHBEST.fill(notAvailable);
   if (!compounds().empty()) rankCompounds();
   return Stage::assemble;
@@ -123,7 +126,9 @@ Stage recordAssemblage(Search& search) {
 }
 
 Stage setUpBasis(Search& search, Pass& pass) {
-  const BasisAmounts amounts = search.BASFLAG            ? BasisAmounts::runningSearch
+  const bool fromEquilibrium = std::exchange(search.fromEquilibrium, false);
+  const BasisAmounts amounts = fromEquilibrium           ? BasisAmounts::lastEquilibrium
+                               : search.BASFLAG          ? BasisAmounts::runningSearch
                                : search.calculationStart ? BasisAmounts::calculationStart
                                                          : BasisAmounts::freshStart;
   search.calculationStart = false;
@@ -135,6 +140,9 @@ Stage setUpBasis(Search& search, Pass& pass) {
   NROWX = ASMWORK.ASMRANK + NASMSOL() + NASMSTO();
   search.NEWASM = !ASMTRIED(0, TriedChange::asItIs);
   endFineAmounts(search);
+  // The passes go on from the equilibrium as its own last passes ended, with the fine thresholds, until
+  // the next basis; a revival may still run them once more.
+  if (fromEquilibrium) FINEAMT = search.restartFine = true;
   return Stage::iterate;
 }
 
@@ -529,13 +537,14 @@ namespace phasica {
 
 /// Searches the stable assemblage: relax the present one, then add or drop a phase, until the
 /// stability test finds nothing to add. The outcome is ENGSTAT.
-void GMIN(Start start) {
+void GMIN(Start start, bool fromEquilibrium) {
   using namespace minimiser;
   // A fresh record, step and alarm for every minimisation: what the last one left must not steer this
   // one, so that equal conditions give equal results.
   Search search{};
   search.BASFLAG = start == Start::restart;
   search.calculationStart = start == Start::fresh;
+  search.fromEquilibrium = fromEquilibrium;
   Pass pass{};
   STEPREC = StepLimit{};
   STPFLAG = 0;

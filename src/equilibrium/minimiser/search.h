@@ -43,6 +43,7 @@ enum class Stage {
 struct Search {
   bool BASFLAG = false;           ///< the basis reduction keeps the amounts of the running search
   bool calculationStart = false;  ///< the next basis is the first of a calculation from its start estimate
+  bool fromEquilibrium = false;   ///< the next basis is the first of a restart, from the last equilibrium
   double RATIOCAP = 1024;         ///< cap of the relaxation ratio; -1 marks a gap copy just added
   double BESTDF = notAvailable;   ///< the lowest driving force of a mixture whose gap copy was split off
   PerMixture<double> PHBEST{};    ///< of each copy, the driving force at which it was split off
@@ -50,6 +51,7 @@ struct Search {
   bool SAVED = false;             ///< SPSAVE holds amounts
   bool RESUMED = false;           ///< the search has resumed from SPSAVE once
   bool VOLOFF = true;             ///< the fine thresholds (FINEAMT) are not raised by the search
+  bool restartFine = false;       ///< they are raised for the first assemblage of a restart
   bool SHRUNK = false;            ///< a vanishing constituent was removed from this assemblage
   bool VACCHK = true;             ///< the vacancy check of the converged assemblage may still run
   bool NEWASM = false;            ///< the assemblage had not been tried before
