@@ -24,8 +24,17 @@ PACKAGES := cmake:/usr/bin/cmake g++:/usr/bin/g++ make:/usr/bin/make \
   libgtest-dev:/usr/include/gtest/gtest.h libgmock-dev:/usr/include/gmock/gmock.h \
   clang-format:/usr/bin/clang-format gfortran:/usr/bin/gfortran pkgconf:/usr/bin/pkg-config \
   clang:/usr/bin/clang++ g++-mingw-w64-i686-win32:/usr/bin/i686-w64-mingw32-g++-win32
-MISSING = $(foreach p,$(PACKAGES),$(if $(wildcard $(lastword $(subst :, ,$(p)))),,$(firstword $(subst :, ,$(p)))))
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
+
+# The packages of such a list whose file is missing, and a recipe that installs them.
+missing = $(foreach p,$(1),$(if $(wildcard $(lastword $(subst :, ,$(p)))),,$(firstword $(subst :, ,$(p)))))
+define install-missing
+@missing="$(strip $(call missing,$(1)))"; \
+if [ -n "$$missing" ]; then \
+  echo "Installing $$missing"; \
+  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+fi
+endef
 
 SOURCES = $(shell git ls-files --cached --others --exclude-standard '*.c' '*.cpp' '*.h' 2>/dev/null || find include src tests examples -name '*.[ch]' -o -name '*.cpp')
 
@@ -34,11 +43,7 @@ SOURCES = $(shell git ls-files --cached --others --exclude-standard '*.c' '*.cpp
 all: release
 
 packages:
-	@missing="$(strip $(MISSING))"; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing $$missing"; \
-	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
-	fi
+	$(call install-missing,$(PACKAGES))
 
 release: packages
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DPHASICA_WERROR=ON >/dev/null
@@ -112,16 +117,11 @@ FUZZ_SANITIZERS ?= address,undefined
 FUZZ_FORMS := ascii unformatted transparent api
 FUZZ_PACKAGES := clang:/usr/bin/clang++ \
   libclang-rt-14-dev:$(firstword $(wildcard /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a) /missing)
-FUZZ_MISSING = $(foreach p,$(FUZZ_PACKAGES),$(if $(wildcard $(lastword $(subst :, ,$(p)))),,$(firstword $(subst :, ,$(p)))))
 
 .PHONY: fuzz fuzz-packages
 
 fuzz-packages: packages
-	@missing="$(strip $(FUZZ_MISSING))"; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing $$missing"; \
-	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
-	fi
+	$(call install-missing,$(FUZZ_PACKAGES))
 
 fuzz: fuzz-packages
 	cmake -S fuzz -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
@@ -145,16 +145,11 @@ fuzz: fuzz-packages
 
 BENCH := build-bench
 BENCH_PACKAGES := libbenchmark-dev:/usr/include/benchmark/benchmark.h valgrind:/usr/bin/valgrind
-BENCH_MISSING = $(foreach p,$(BENCH_PACKAGES),$(if $(wildcard $(lastword $(subst :, ,$(p)))),,$(firstword $(subst :, ,$(p)))))
 
 .PHONY: bench bench-packages
 
 bench-packages: packages
-	@missing="$(strip $(BENCH_MISSING))"; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing $$missing"; \
-	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
-	fi
+	$(call install-missing,$(BENCH_PACKAGES))
 
 bench: bench-packages
 	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DPHASICA_BENCH=ON >/dev/null
