@@ -32,18 +32,6 @@ constexpr double sameResult = 1e-7;
 constexpr int32_t gas = 1, graphite = 2, water = 3;
 constexpr int32_t CH4 = 7, CO = 12, CO2 = 13, H2 = 17, O2 = 19, H2O = 22;
 
-/// Loads a data-file of the repository, with the messages of the errors that the tests provoke
-/// silenced.
-void loadQuietly(std::string_view path) {
-  loadSystem(path);
-  require(QXTQCIO, "ERROR", int32_t{0});
-}
-
-int32_t setc(std::string_view option, int32_t phase, int32_t constituent, double value) {
-  int32_t numcon = 0;
-  return call(QXTQSETC, option, phase, constituent, value, &numcon);
-}
-
 /// Sets T, P and the incoming amount of each component; the numbers by which TQREMC removes them.
 std::vector<int32_t> setAmounts(double T, double P, const std::vector<double>& n) {
   EXPECT_EQ(setc("T", none, none, T), 0);

@@ -27,16 +27,6 @@ constexpr int32_t none = 0;
 /// The landmarks hold about 0.001 K; a target search must find them to this.
 constexpr double landmarkTolerance = 0.01;  // K
 
-void loadQuietly(std::string_view path) {
-  loadSystem(path);
-  require(QXTQCIO, "ERROR", int32_t{0});
-}
-
-int32_t setc(std::string_view option, int32_t phase, int32_t constituent, double value) {
-  int32_t numcon = 0;
-  return call(QXTQSETC, option, phase, constituent, value, &numcon);
-}
-
 int32_t ce(std::string_view option, int32_t phase = none, int32_t constituent = none, double first = 0,
            double second = 0) {
   const double values[2] = {first, second};

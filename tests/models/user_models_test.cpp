@@ -173,8 +173,7 @@ TEST(UserModels, EachCodesFileReachesEquilibriumWithASecondPhaseAndIsListed) {
   for (const auto& s : systems) {
     SCOPED_TRACE(s.file);
     HostModels hooks{s.model};
-    loadSystem(s.file);
-    require(QXTQCIO, "ERROR", int32_t{0});
+    loadQuietly(s.file);
     const int32_t none = 0;
     int32_t numcon = 0;
     for (const std::string_view other : {"AQ_IDEAL", "AQ_DAVIES", "AQ_DEBYE_HUECKEL"}) {  // the USXZ alone

@@ -274,8 +274,7 @@ TEST(EquilibriumListing, AHostWithADecimalCommaGetsTheSameText) {
 /// with nothing present: each test gives it what it shows.
 struct HandState {
   explicit HandState(std::string_view file) {
-    loadSystem(file);
-    require(QXTQCIO, "ERROR", int32_t{0});
+    loadQuietly(file);
     SPWST.fill(WorkingStatus::entered);
     PHWST.fill(WorkingStatus::entered);
     CECTRL.T = 1000;
@@ -554,8 +553,7 @@ TEST(EquilibriumListing, WarnsOfAnUnsettledResultAndOfAMixingFractionTargetOnSin
 }
 
 TEST(EquilibriumListing, WithoutAMixtureTheCompoundsHaveAHeadingOfTheirOwn) {
-  loadSystem("data/c-h-o.dat");
-  require(QXTQCIO, "ERROR", int32_t{0});
+  loadQuietly("data/c-h-o.dat");
   require(QXTQCSP, phaseIndex("GAS"), "ELIMINATED");
   setc("T", 0, 0, 1000);
   setc("IA", 0, 1, 2);
