@@ -43,7 +43,7 @@ std::vector<std::string> everySystem() {
 
 Sizes usedSizes() {
   Sizes s{};
-  require(QXTQUSED, &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &s[7], &s[8], &s[9], &s[10]);
+  require(QXTQUSED, s.data(), &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &s[7], &s[8], &s[9], &s[10]);
   return s;
 }
 

@@ -329,7 +329,7 @@ TEST(Assemblages, TwoSidesOfABoundaryDifferByOnePhaseOrExchangeLikePhases) {
   PHSOLE.fill(0);
   PHSOLE[2] = 25;  // C(graphite)
   PHSOLE[3] = 26;  // H2O(liq)
-  const auto set = [](std::vector<int> present) {
+  const auto set = [](const std::vector<int>& present) {
     PhaseSet phases{};
     for (const int p : present) phases[p] = true;
     return phases;

@@ -640,6 +640,7 @@ TEST(Units, EveryUnitConvertsConditionsAndResultsByItsFactor) {
       }
     };
     std::vector<double> amounts;
+    amounts.reserve(3);
     for (int c = 0; c < 3; ++c) amounts.push_back(n[c] * to.mass(molarMasses[c]));
     const std::vector<int32_t> numbers = setAmounts(to.temperatureIn(T), P / to.pressure(), amounts);
     ASSERT_EQ(calculate(), 0);
@@ -746,8 +747,8 @@ std::string choWithout(const std::vector<std::string>& names, int fromGas) {
       const int compounds = static_cast<int>(names.size()) - fromGas;
       line = "  3  1  " + std::to_string(24 - fromGas) + "  " + std::to_string(2 - compounds);
     }
-    const bool nameLine =
-        number > 6 && line.size() > 1 && line[0] == ' ' && std::isalpha(static_cast<unsigned char>(line[1]));
+    const bool nameLine = number > 6 && line.size() > 1 && line[0] == ' ' &&
+                          std::isalpha(static_cast<unsigned char>(line[1])) != 0;
     if (nameLine) {
       std::string name = line.substr(1);
       name.erase(name.find_last_not_of(' ') + 1);

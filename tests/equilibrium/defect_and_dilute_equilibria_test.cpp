@@ -68,7 +68,7 @@ const Case kCases[] = {
     {"tests/data/files/fe-c-o-wagner.dat", 1873, {1, 0.3, 0.001}, {"LIQUID", "C(graphite)"}},
 };
 
-std::string trimmed(std::string text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
+std::string trimmed(const std::string& text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
 
 /// A constituent present at equilibrium: its formula in the components and mu/RT.
 struct Present {

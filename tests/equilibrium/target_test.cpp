@@ -145,7 +145,7 @@ void expectLandmarkFound(const LandmarkSearch& search) {
 
 TEST(TargetLandmarks, MeltingLiquidusAndFlameTemperaturesAreFoundFromEitherSide) {
   const std::vector<LandmarkSearch> searches = landmarkSearches();
-  EXPECT_EQ(searches.size(), 2u * (2 * 2 + 5 + 9)) << "two flames, five melting points, nine liquidus points";
+  EXPECT_EQ(searches.size(), 2U * (2 * 2 + 5 + 9)) << "two flames, five melting points, nine liquidus points";
   for (const LandmarkSearch& search : searches) {
     expectLandmarkFound(search);
   }
@@ -483,7 +483,7 @@ TEST(Targets, ATargetThatCannotBeMetFailsAndTheNextCalculationIsSound) {
     int32_t error;
   };
   // Pure tin melts at 505 K; THIGH is lowered below that.
-  const auto pureTin = [](std::vector<std::string_view> phases, std::string_view status) {
+  const auto pureTin = [](const std::vector<std::string_view>& phases, std::string_view status) {
     return [=] {
       setc("T", none, none, 600);
       setc("IA", none, componentIndex("Sn"), 1);

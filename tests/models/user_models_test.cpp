@@ -48,6 +48,7 @@ int termsOf(int p) {
 /// then the pairs in order.
 std::vector<std::pair<int, int>> pairsInOrder(const std::vector<int>& present) {
   std::vector<std::pair<int, int>> pairs;
+  pairs.reserve(present.size() * (present.size() + 1) / 2);
   for (const int i : present) pairs.emplace_back(i, i);
   for (std::size_t a = 0; a < present.size(); ++a) {
     for (std::size_t b = a + 1; b < present.size(); ++b) pairs.emplace_back(present[a], present[b]);
