@@ -5,7 +5,8 @@
 #                  with gnuplot where it is installed
 #   make test      runs every test on the optimised build and on a checked one (AddressSanitizer,
 #                  UndefinedBehaviorSanitizer, bounds checks), with warnings as errors, and checks
-#                  the format of the sources; then builds with Clang and runs the tests once more,
+#                  the format of the sources and runs clang-tidy over them (tidy); then builds with
+#                  Clang and runs the tests once more,
 #                  installs the library into a temporary prefix and builds a host against it
 #                  (install-check), and cross-builds the 32-bit Windows DLL and checks its exports
 #                  (windows)
@@ -23,7 +24,8 @@ WINDOWS := build-windows
 PACKAGES := cmake:/usr/bin/cmake g++:/usr/bin/g++ make:/usr/bin/make \
   libgtest-dev:/usr/include/gtest/gtest.h libgmock-dev:/usr/include/gmock/gmock.h \
   clang-format:/usr/bin/clang-format gfortran:/usr/bin/gfortran pkgconf:/usr/bin/pkg-config \
-  clang:/usr/bin/clang++ g++-mingw-w64-i686-win32:/usr/bin/i686-w64-mingw32-g++-win32
+  clang:/usr/bin/clang++ g++-mingw-w64-i686-win32:/usr/bin/i686-w64-mingw32-g++-win32 \
+  clang-tidy:/usr/bin/run-clang-tidy
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
 # The packages of such a list whose file is missing, and a recipe that installs them.
@@ -38,7 +40,7 @@ endef
 
 SOURCES = $(shell git ls-files --cached --others --exclude-standard '*.c' '*.cpp' '*.h' 2>/dev/null || find include src tests examples -name '*.[ch]' -o -name '*.cpp')
 
-.PHONY: all example test packages release checked clang install-check windows format-check clean
+.PHONY: all example test packages release checked clang install-check windows format-check tidy clean
 
 all: release
 
@@ -69,6 +71,14 @@ example: release
 format-check: packages
 	@clang-format --dry-run --Werror $(SOURCES) && echo "The sources are formatted."
 
+# clang-tidy over every source of the optimised build's compile_commands.json: the library, its tests and
+# the examples (.clang-tidy says which checks, and why some are off). Any finding fails.
+tidy: release
+	@echo "clang-tidy over the sources of $(RELEASE)/compile_commands.json"
+	@run-clang-tidy -p $(RELEASE) -j $(JOBS) -quiet '$(CURDIR)/(src|tests|examples)/.*\.(c|cpp)$$' >$(RELEASE)/tidy.log 2>&1 \
+	  || { grep -v 'warnings\? generated\.$$' $(RELEASE)/tidy.log; exit 1; }
+	@echo "clang-tidy finds nothing."
+
 # The optimised build with Clang, and its tests.
 clang: packages
 	CC=clang CXX=clang++ cmake -S . -B $(CLANG) -DCMAKE_BUILD_TYPE=Release -DPHASICA_WERROR=ON >/dev/null
@@ -91,7 +101,7 @@ windows: packages
 test: release checked format-check
 	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(CHECKED) --output-on-failure -j $(JOBS)
-	$(MAKE) install-check clang windows
+	$(MAKE) tidy install-check clang windows
 
 clean:
 	rm -rf $(RELEASE) $(CHECKED) $(CLANG) $(WINDOWS) $(FUZZ)
