@@ -5,7 +5,8 @@
 #                  examples/diagram.c with gnuplot where it is installed
 #   make test      runs every test on the optimised build and on a checked one (AddressSanitizer,
 #                  UndefinedBehaviorSanitizer, bounds checks), with warnings as errors, and checks
-#                  the format of the sources; then builds with Clang and runs the tests once more,
+#                  the format of the sources and runs clang-tidy over them (tidy); then builds with
+#                  Clang and runs the tests once more,
 #                  installs the library into a temporary prefix and builds a host against it
 #                  (install-check), and cross-builds the 32-bit Windows DLL and checks its exports
 #                  (windows)
@@ -23,22 +24,28 @@ WINDOWS := build-windows
 PACKAGES := cmake:/usr/bin/cmake g++:/usr/bin/g++ make:/usr/bin/make \
   libgtest-dev:/usr/include/gtest/gtest.h libgmock-dev:/usr/include/gmock/gmock.h \
   clang-format:/usr/bin/clang-format gfortran:/usr/bin/gfortran pkgconf:/usr/bin/pkg-config \
-  clang:/usr/bin/clang++ g++-mingw-w64-i686-win32:/usr/bin/i686-w64-mingw32-g++-win32
-MISSING = $(foreach p,$(PACKAGES),$(if $(wildcard $(lastword $(subst :, ,$(p)))),,$(firstword $(subst :, ,$(p)))))
+  clang:/usr/bin/clang++ g++-mingw-w64-i686-win32:/usr/bin/i686-w64-mingw32-g++-win32 \
+  clang-tidy:/usr/bin/run-clang-tidy
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
+
+# The packages of such a list whose file is missing, and a recipe that installs them.
+missing = $(foreach p,$(1),$(if $(wildcard $(lastword $(subst :, ,$(p)))),,$(firstword $(subst :, ,$(p)))))
+define install-missing
+@missing="$(strip $(call missing,$(1)))"; \
+if [ -n "$$missing" ]; then \
+  echo "Installing $$missing"; \
+  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+fi
+endef
 
 SOURCES = $(shell git ls-files --cached --others --exclude-standard '*.c' '*.cpp' '*.h' 2>/dev/null || find include src tests examples -name '*.[ch]' -o -name '*.cpp')
 
-.PHONY: all example test packages release checked clang install-check windows format-check clean
+.PHONY: all example test packages release checked clang install-check windows format-check tidy clean
 
 all: release
 
 packages:
-	@missing="$(strip $(MISSING))"; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing $$missing"; \
-	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
-	fi
+	$(call install-missing,$(PACKAGES))
 
 release: packages
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DPHASICA_WERROR=ON >/dev/null
@@ -64,6 +71,14 @@ example: release
 format-check: packages
 	@clang-format --dry-run --Werror $(SOURCES) && echo "The sources are formatted."
 
+# clang-tidy over every source of the optimised build's compile_commands.json: the library, its tests and
+# the examples (.clang-tidy says which checks, and why some are off). Any finding fails.
+tidy: release
+	@echo "clang-tidy over the sources of $(RELEASE)/compile_commands.json"
+	@run-clang-tidy -p $(RELEASE) -j $(JOBS) -quiet '$(CURDIR)/(src|tests|examples)/.*\.(c|cpp)$$' >$(RELEASE)/tidy.log 2>&1 \
+	  || { grep -v 'warnings\? generated\.$$' $(RELEASE)/tidy.log; exit 1; }
+	@echo "clang-tidy finds nothing."
+
 # The optimised build with Clang, and its tests.
 clang: packages
 	CC=clang CXX=clang++ cmake -S . -B $(CLANG) -DCMAKE_BUILD_TYPE=Release -DPHASICA_WERROR=ON >/dev/null
@@ -86,7 +101,7 @@ windows: packages
 test: release checked format-check
 	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(CHECKED) --output-on-failure -j $(JOBS)
-	$(MAKE) install-check clang windows
+	$(MAKE) tidy install-check clang windows
 
 clean:
 	rm -rf $(RELEASE) $(CHECKED) $(CLANG) $(WINDOWS) $(FUZZ)
@@ -112,16 +127,11 @@ FUZZ_SANITIZERS ?= address,undefined
 FUZZ_FORMS := ascii unformatted transparent api
 FUZZ_PACKAGES := clang:/usr/bin/clang++ \
   libclang-rt-14-dev:$(firstword $(wildcard /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a) /missing)
-FUZZ_MISSING = $(foreach p,$(FUZZ_PACKAGES),$(if $(wildcard $(lastword $(subst :, ,$(p)))),,$(firstword $(subst :, ,$(p)))))
 
 .PHONY: fuzz fuzz-packages
 
 fuzz-packages: packages
-	@missing="$(strip $(FUZZ_MISSING))"; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing $$missing"; \
-	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
-	fi
+	$(call install-missing,$(FUZZ_PACKAGES))
 
 fuzz: fuzz-packages
 	cmake -S fuzz -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
@@ -146,16 +156,11 @@ fuzz: fuzz-packages
 
 BENCH := build-bench
 BENCH_PACKAGES := libbenchmark-dev:/usr/include/benchmark/benchmark.h valgrind:/usr/bin/valgrind
-BENCH_MISSING = $(foreach p,$(BENCH_PACKAGES),$(if $(wildcard $(lastword $(subst :, ,$(p)))),,$(firstword $(subst :, ,$(p)))))
 
 .PHONY: bench bench-packages
 
 bench-packages: packages
-	@missing="$(strip $(BENCH_MISSING))"; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing $$missing"; \
-	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
-	fi
+	$(call install-missing,$(BENCH_PACKAGES))
 
 bench: bench-packages
 	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DPHASICA_BENCH=ON >/dev/null

@@ -114,8 +114,8 @@ static int mapAlloy(double tin, struct Boundary* table, int* size) {
     struct Boundary* b = &table[(*size)++];
     b->tin = tin;
     b->T = T[i];
-    strcpy(b->below, regions[i]);
-    strcpy(b->above, regions[i + 1]);
+    memcpy(b->below, regions[i], NAMES);
+    memcpy(b->above, regions[i + 1], NAMES);
   }
   return 1;
 }

@@ -259,7 +259,7 @@ class CallSequence {
   /// The channels that the calls may use: the library's own, standard output, that of data-files, others.
   static constexpr int32_t channels[] = {10, 21, 7, 0, -1, 11, 19, 20, 1000, INT_MIN, 5};
 
-  void openOutput() {
+  static void openOutput() {
     const std::string path = scratchFile("output.txt");
     int32_t error = 0;
     QXTQOPEN(path.data(), static_cast<int32_t>(path.size()), &sequence::outputChannel, &error);
@@ -301,7 +301,7 @@ class CallSequence {
     QXTQNOSC(&components_, &error);
   }
 
-  int32_t constituentsOf(int32_t phase) {
+  static int32_t constituentsOf(int32_t phase) {
     int32_t count = 0;
     int32_t error = 0;
     QXTQNOPC(&phase, &count, &error);
@@ -533,7 +533,7 @@ class CallSequence {
       QXTQMAP(option.chars.data(), option.length, &phase, &constituent, values.data(), &state, &error);
     }
     std::string next = option.word();
-    if (next.size() >= 1 && next.back() == 'F') next.back() = 'N';
+    if (!next.empty() && next.back() == 'F') next.back() = 'N';
     while (problem_.empty()) {
       if (error != 0 && !calculationError(error) && !(listed && error == 102) && error != 104) {
         problem_ = "TQMAP gave the undocumented error " + std::to_string(error);
@@ -677,7 +677,7 @@ class CallSequence {
         const int32_t parameter = in_.index(8);
         int32_t slots = -1;
         int32_t count = -1;
-        Exact<double> values{12 * 18};
+        Exact<double> values{std::size_t{12} * 18};
         QXTQGPAR(&phase, option.chars.data(), option.length, &parameter, &slots, &count, values.data(),
                  &error);
         expect("TQGPAR", error, {201, 402, 1006, 1008, 1009, 1023});

@@ -80,11 +80,11 @@ inline std::string queryProblem() {
   std::array<int32_t, 11> used{};
   std::array<int32_t, 11> capacity{};
   int32_t error = 0;
-  QXTQUSED(&used[0], &used[1], &used[2], &used[3], &used[4], &used[5], &used[6], &used[7], &used[8], &used[9],
-           &used[10], &error);
+  QXTQUSED(used.data(), &used[1], &used[2], &used[3], &used[4], &used[5], &used[6], &used[7], &used[8],
+           &used[9], &used[10], &error);
   if (error != 0) return "TQUSED gave " + std::to_string(error);
-  QXTQSIZE(&capacity[0], &capacity[1], &capacity[2], &capacity[3], &capacity[4], &capacity[5], &capacity[6],
-           &capacity[7], &capacity[8], &capacity[9], &capacity[10], &error);
+  QXTQSIZE(capacity.data(), &capacity[1], &capacity[2], &capacity[3], &capacity[4], &capacity[5],
+           &capacity[6], &capacity[7], &capacity[8], &capacity[9], &capacity[10], &error);
   for (std::size_t i = 0; i < used.size(); ++i) {
     if (used[i] < 0 || used[i] > capacity[i]) return "size " + std::to_string(i + 1) + " beyond its capacity";
   }

@@ -65,7 +65,7 @@ inline std::string scratchFile(std::string_view name) {
 /// The message of the last error, its lines joined, for a report.
 inline std::string lastMessage() {
   constexpr int32_t width = 80;
-  Exact<char> lines{3 * width};
+  Exact<char> lines{std::size_t{3} * width};
   int32_t error = 0;
   QXTQERR(lines.data(), width, &error);
   std::string text{lines.data(), lines.size()};

@@ -41,6 +41,7 @@ constexpr Range upTo(int n) { return {1, n}; }
 /// Whether some index (or item) satisfies the predicate.
 template <class Items, class Predicate>
 constexpr bool anyOf(const Items& items, Predicate holds) {
+  // NOLINTNEXTLINE(readability-use-anyofallof): Range's iterator is not one that std::ranges takes
   for (const auto& item : items) {
     if (holds(item)) return true;
   }

@@ -109,8 +109,9 @@ class Record {
   }
 
  private:
-  /// Returns false when the record has ended.
-  bool follow(std::span<const Descriptor> list) {
+  /// Returns false when the record has ended. A group is followed by a call of its own: groups nest no
+  /// deeper than a layout has descriptors.
+  bool follow(std::span<const Descriptor> list) {  // NOLINT(misc-no-recursion)
     while (!list.empty()) {
       const Descriptor& next = list.front();
       const auto members = list.subspan(1, next.kind == Kind::group ? next.width : 0);

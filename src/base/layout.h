@@ -123,8 +123,9 @@ class Layout {
     }
   }
 
-  /// Up to the end of the notation or of the group.
-  constexpr void parseList(std::string_view& rest, bool outermost) {
+  /// Up to the end of the notation or of the group. It runs at compile time, and a group takes a
+  /// descriptor, so that groups nest no deeper than the descriptors are many.
+  constexpr void parseList(std::string_view& rest, bool outermost) {  // NOLINT(misc-no-recursion)
     while (!rest.empty() && rest.front() != ')') {
       if (rest.front() == ' ' || rest.front() == ',') {
         take(rest);

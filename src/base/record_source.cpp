@@ -154,7 +154,8 @@ bool RecordSource::readBinary(std::span<std::byte> bytes) {
       if (!moreSubrecords_ || !finishSubrecord() || !startSubrecord()) return false;
       continue;
     }
-    const auto piece = static_cast<std::size_t>(std::min<int64_t>(leftInSubrecord_, bytes.size()));
+    const auto piece =
+        static_cast<std::size_t>(std::min(leftInSubrecord_, static_cast<int64_t>(bytes.size())));
     if (!readBytes(channel_, bytes.first(piece))) return false;
     leftInSubrecord_ -= static_cast<int64_t>(piece);
     bytes = bytes.subspan(piece);

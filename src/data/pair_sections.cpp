@@ -18,7 +18,6 @@ namespace phasica {
 namespace {
 
 using sections::readOneRecordTerms;
-using sections::readRecord;
 using sections::Record;
 using sections::within;
 

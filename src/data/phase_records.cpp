@@ -151,7 +151,8 @@ bool readModelHeader(DataFile& file, Group& group) {
 /// being 0. A line whose fields do not read as numbers gives none: only its name counts.
 FractionBound fractionBoundIn(const Line& line) {
   const auto field = [&](int k) {
-    const std::string_view text{line.data() + constituentNameWidth + (k - 1) * boundWidth, boundWidth};
+    const int column = constituentNameWidth + (k - 1) * boundWidth;
+    const std::string_view text{line.data() + column, boundWidth};
     return trim(text).empty() ? std::optional{0.0} : readReal(trim(text));
   };
   const auto bound = field(1);

@@ -177,23 +177,29 @@ void applyMixedRecords(const Salts& salts) {
   }
 }
 
-/// A reciprocal quadruplet AB/XY: its four mixed quadruplets, its coordination numbers from its record or
-/// from those of the mixed ones, and its stoichiometry, taken from its pairs in the proportions that fill
-/// its four positions.
-bool completeReciprocal(const Salts& salts, int j) {
+/// The four mixed quadruplets of the reciprocal quadruplet AB/XY, put in QUADPR[j][5] to [8]; false
+/// unless there are four.
+bool findMixedOfReciprocal(const Salts& salts, int j) {
   const Quadruplet& Q = QUADNUM[j];
-  const int A = Q[1], B = Q[2], X = Q[3], Y = Q[4];
+  const auto onSide = [&](int species, int first, int second) {
+    return species == Q[first] || species == Q[second];
+  };
   int found = 0;
   for (const int b : salts.mixed()) {
     const Quadruplet& M = QUADNUM[b];
-    const bool ofJ = (M[1] == A || M[1] == B) && (M[2] == A || M[2] == B) && (M[3] == X || M[3] == Y) &&
-                     (M[4] == X || M[4] == Y);
+    const bool ofJ = onSide(M[1], 1, 2) && onSide(M[2], 1, 2) && onSide(M[3], 3, 4) && onSide(M[4], 3, 4);
     if (!ofJ) continue;
     if (++found > 4) return false;
     QUADPR[j][4 + found] = b;
   }
-  if (found != 4) return false;
+  return found == 4;
+}
 
+/// The coordination numbers of AB/XY, put in QUADZ[j], from its record, or else from those of its mixed
+/// quadruplets; returned as the inverse numbers, the shares of its four positions.
+Array<double, 4> reciprocalCoordination(const Salts& salts, int j) {
+  const Quadruplet& Q = QUADNUM[j];
+  const int A = Q[1], B = Q[2], X = Q[3], Y = Q[4];
   const auto& records = QUADRECS[salts.phase];
   const int given = records.size() > NSLPH(salts.phase)
                         ? firstOf(records.positions(), [&](int k) { return records[k].QRECSP == Q; })
@@ -202,31 +208,39 @@ bool completeReciprocal(const Salts& salts, int j) {
   if (given != 0) {
     QUADZ[j] = records[given].QRECZ;
     for (const int k : upTo(4)) u[k] = 1 / QUADZ[j][k];
-  } else {
-    double S = 0;
-    for (const int b : Range{5, 8}) {
-      const int mixed = QUADPR[j][b];
-      const Quadruplet& M = QUADNUM[mixed];
-      const auto& z = QUADZ[mixed];
-      double d = 0;
-      if (M[3] == X && M[4] == Y) {  // A2/XY or B2/XY
-        d = M[1] == A ? salts.valence(A) / z[1] : salts.valence(B) / z[2];
-        u[3] += 1 / (d * z[3]);
-        u[4] += 1 / (d * z[4]);
-      } else {  // AB/X2 or AB/Y2
-        d = M[3] == X ? salts.valence(X) / z[3] : salts.valence(Y) / z[4];
-        u[1] += 1 / (d * z[1]);
-        u[2] += 1 / (d * z[2]);
-      }
-      S += d;
-    }
-    S = 8 / S;
-    for (const int k : upTo(4)) {
-      QUADZ[j][k] = S / u[k];
-      u[k] /= S;
-    }
+    return u;
   }
+  double S = 0;
+  for (const int b : Range{5, 8}) {
+    const int mixed = QUADPR[j][b];
+    const Quadruplet& M = QUADNUM[mixed];
+    const auto& z = QUADZ[mixed];
+    double d = 0;
+    if (M[3] == X && M[4] == Y) {  // A2/XY or B2/XY
+      d = M[1] == A ? salts.valence(A) / z[1] : salts.valence(B) / z[2];
+      u[3] += 1 / (d * z[3]);
+      u[4] += 1 / (d * z[4]);
+    } else {  // AB/X2 or AB/Y2
+      d = M[3] == X ? salts.valence(X) / z[3] : salts.valence(Y) / z[4];
+      u[1] += 1 / (d * z[1]);
+      u[2] += 1 / (d * z[2]);
+    }
+    S += d;
+  }
+  S = 8 / S;
+  for (const int k : upTo(4)) {
+    QUADZ[j][k] = S / u[k];
+    u[k] /= S;
+  }
+  return u;
+}
 
+/// A reciprocal quadruplet AB/XY: its four mixed quadruplets, its coordination numbers, and its
+/// stoichiometry, taken from its pairs in the proportions that fill its four positions.
+bool completeReciprocal(const Salts& salts, int j) {
+  if (!findMixedOfReciprocal(salts, j)) return false;
+  Array<double, 4> u = reciprocalCoordination(salts, j);
+  const int A = QUADNUM[j][1], X = QUADNUM[j][3];
   STOICHD[j] = {};
   for (const int k : upTo(4)) {
     const int i = QUADPR[j][k];

@@ -34,7 +34,8 @@ bool readSpeciesNames(DataFile& file, int phase, int k) {
     for (const int j : upTo(count)) {
       const int field = (j - 1) % namesPerLine;
       if (field == 0 && !file.records.line(line)) return false;
-      SLNAME[phase][k][j] = nameOf({line.data() + field * nameWidth, nameWidth});
+      const int column = field * nameWidth;
+      SLNAME[phase][k][j] = nameOf({line.data() + column, nameWidth});
     }
     return true;
   }
@@ -170,7 +171,8 @@ bool RDSUBL(DataFile& file, int phase) {
   int count = 2;
   if (sites && !readRecord(file, count)) return false;
   USEDDIMS.sublattices = std::max(USEDDIMS.sublattices, count);
-  if (!within(count, maxSublattices)) return false;
+  // The count read is the value that must lie within the capacity.
+  if (!within(count, maxSublattices)) return false;  // NOLINT(readability-suspicious-call-argument)
   NSUBL[phase] = count;
   if (sites && !readRecord(file, SITENUM[phase][sublattices(phase)])) return false;
 

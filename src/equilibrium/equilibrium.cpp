@@ -38,10 +38,7 @@ bool TriedBases::repeats(const Key& key) const {
     return allOf(amountRows(), [&](int i) { return holds(b, a[i]); }) &&
            allOf(amountRows(), [&](int i) { return holds(a, b[i]); });
   };
-  for (const int i : upTo(keys_.size() - 2)) {
-    if (sameSet(key, keys_[i])) return true;
-  }
-  return false;
+  return anyOf(upTo(keys_.size() - 2), [&](int i) { return sameSet(key, keys_[i]); });
 }
 
 TriedBases::Key currentKey() {

@@ -179,7 +179,7 @@ Stage finalBasis(Preparation& run) {
       return Stage::done;
     }
   }
-  STOITRF(NROW, NEL);
+  STOITRF(NROW, NEL);  // NOLINT(readability-suspicious-call-argument): NROW counts the reference rows
   const bool mixes = anyOf(mixturePhases(), [](int p) {
     return PHWST[p] != WorkingStatus::excluded && countOf(PHRANGE[p].all(), takesPart) > 1;
   });

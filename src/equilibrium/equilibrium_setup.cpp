@@ -389,11 +389,13 @@ Stage decideStatuses(Preparation& run) {
     return Stage::done;
   }
   if (*run.start == Start::restart) {
-    if (!restartHolds(run)) {
-      startAfresh(run);
-    } else if (CECTRL.target.variable != Variable::mixingFraction &&
-               anyOf(Range{NROW + 1, NEL}, [](int k) { return BAMT[k] != 0; })) {
-      // The basis of the calculation before cannot carry these amounts: a fresh one can.
+    // A restart that does not hold starts afresh, and so does one whose basis cannot carry amounts
+    // beyond its rows: a fresh basis can.
+    const auto amountsBeyondRows = [] {
+      return CECTRL.target.variable != Variable::mixingFraction &&
+             anyOf(Range{NROW + 1, NEL}, [](int k) { return BAMT[k] != 0; });
+    };
+    if (!restartHolds(run) || amountsBeyondRows()) {
       startAfresh(run);
     } else {
       return continuesEquilibrium() ? Stage::keepEquilibrium : Stage::clearResults;

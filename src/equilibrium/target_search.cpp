@@ -432,6 +432,8 @@ struct OddPoint {
 
 OddPoint oddPointAndPair() {
   const Array<SearchPoint, 3>& p = TGWORK.points;
+  // Clang 14's analyzer loses p, a reference that the lambda captures, and takes it for uninitialised.
+  // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
   const auto alike = [&](int i, int j) { return withoutValue(p[i].y) == withoutValue(p[j].y); };
   if (alike(1, 2)) return {3, 1, 2};
   if (alike(1, 3)) return {2, 1, 3};

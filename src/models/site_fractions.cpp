@@ -189,7 +189,9 @@ BASMTX partnerSystem;                      ///< the partner's constituents in it
 bool isOrdered(int p) { return MODELCD[p].startsWith("SUBO"); }
 
 int speciesCount(int p) {
-  return sumOf(sublattices(p), [p](int s) { return NSLCON[p][s]; });
+  int count = 0;
+  for (const int s : sublattices(p)) count += NSLCON[p][s];
+  return count;
 }
 
 bool sameLayout(int p, int q) {

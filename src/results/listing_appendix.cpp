@@ -266,7 +266,7 @@ void gatherComposition(int channel, int p, CompositionTable& table) {
 /// "#k" at the end.
 std::string columnHead(int p) {
   const std::string_view name = PHNAME[p].name();
-  const std::string field = inField(PHNAME[p].spaced(), 12);
+  std::string field = inField(PHNAME[p].spaced(), 12);
   if (name.size() < 12 || name[name.size() - 2] != '#') return field;
   return field.substr(0, 10).append(name.substr(name.size() - 2));
 }

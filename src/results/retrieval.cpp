@@ -267,43 +267,50 @@ Status getProperties(Quantity quantity, int phaseIndex, int constituentIndex, Va
 
 // ---- Components in the system and in a phase
 
-Status getComponentFractions(Quantity quantity, int phaseIndex, int constituentIndex, Values out) {
-  PerComponent<double> u{};
+/// The amounts of the components, each in the caller's unit: in the whole system (X), in the composition
+/// or formula of a phase (XP), or in the amount of a phase (AP).
+Status componentAmounts(Quantity quantity, int phaseIndex, int constituentIndex, PerComponent<double>& u) {
   const auto componentFactor = [](int c) { return AMTFAC[nameOfComponent(c)]; };
   if (quantity == Quantity::X) {
     for (const int c : components()) {
       u[c] = componentFactor(c) * sumOf(constituents(), [c](int j) { return STOICHD[j][c] * SPAMT[j]; });
     }
-  } else {
-    if (phaseIndex <= 0) return RAISEERR(PHASICA_FRACTION_NEEDS_PHASE);
-    if (constituentIndex == 0) return RAISEERR(PHASICA_BAD_COMPONENT_INDEX, 0);
-    const auto at = CHKPHCON(phaseIndex, 1);
-    if (!at) return Status::failed;
-    const int p = at->phase;
-    const int j = at->constituent;
-    if (quantity == Quantity::XP) {
-      if (isMixture(p)) {
-        if (allOf(components(), [p](int c) { return PHRES[p].composition[c] == 0; })) {
-          return RAISEERR(PHASICA_NO_COMPONENT_FRACTIONS);
-        }
-        for (const int c : components()) u[c] = componentFactor(c) * PHRES[p].composition[c];
-      } else {
-        if (anyOf(components(), [j](int c) { return STOICHD[j][c] < 0; })) {
-          return RAISEERR(PHASICA_NO_COMPONENT_FRACTIONS);
-        }
-        for (const int c : components()) u[c] = componentFactor(c) * STOICHD[j][c];
-      }
-    } else if (isMixture(p)) {
-      for (const int c : components()) {
-        u[c] = PHAMT[p] > 0
-                   ? sumOf(constituentsOf(p),
-                           [c](int i) { return SPAMT[i] * AMTFAC[nameOfComponent(c)] * STOICHD[i][c]; })
-                   : 0;
-      }
-    } else {
-      for (const int c : components()) u[c] = SPAMT[j] * componentFactor(c) * STOICHD[j][c];
-    }
+    return Status::ok;
   }
+  if (phaseIndex <= 0) return RAISEERR(PHASICA_FRACTION_NEEDS_PHASE);
+  if (constituentIndex == 0) return RAISEERR(PHASICA_BAD_COMPONENT_INDEX, 0);
+  const auto at = CHKPHCON(phaseIndex, 1);
+  if (!at) return Status::failed;
+  const int p = at->phase;
+  const int j = at->constituent;
+  if (quantity == Quantity::XP) {
+    if (isMixture(p)) {
+      if (allOf(components(), [p](int c) { return PHRES[p].composition[c] == 0; })) {
+        return RAISEERR(PHASICA_NO_COMPONENT_FRACTIONS);
+      }
+      for (const int c : components()) u[c] = componentFactor(c) * PHRES[p].composition[c];
+    } else {
+      if (anyOf(components(), [j](int c) { return STOICHD[j][c] < 0; })) {
+        return RAISEERR(PHASICA_NO_COMPONENT_FRACTIONS);
+      }
+      for (const int c : components()) u[c] = componentFactor(c) * STOICHD[j][c];
+    }
+  } else if (isMixture(p)) {
+    for (const int c : components()) {
+      u[c] = PHAMT[p] > 0
+                 ? sumOf(constituentsOf(p),
+                         [c](int i) { return SPAMT[i] * AMTFAC[nameOfComponent(c)] * STOICHD[i][c]; })
+                 : 0;
+    }
+  } else {
+    for (const int c : components()) u[c] = SPAMT[j] * componentFactor(c) * STOICHD[j][c];
+  }
+  return Status::ok;
+}
+
+Status getComponentFractions(Quantity quantity, int phaseIndex, int constituentIndex, Values out) {
+  PerComponent<double> u{};
+  if (failed(componentAmounts(quantity, phaseIndex, constituentIndex, u))) return Status::failed;
   if (quantity == Quantity::AP) {
     if (constituentIndex > 0) {
       if (!CHKSYSCOM(constituentIndex)) return Status::failed;

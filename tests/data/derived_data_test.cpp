@@ -82,6 +82,7 @@ std::vector<int> equivalentSublattices(int p) { return {EQSL[p].begin(), EQSL[p]
 /// Compares rows of formulas as doubles.
 auto formulasAre(const std::vector<Row>& expected) {
   std::vector<::testing::Matcher<Row>> rows;
+  rows.reserve(expected.size());
   for (const Row& row : expected)
     rows.push_back(ElementsAre(DoubleEq(row[0]), DoubleEq(row[1]), DoubleEq(row[2])));
   return ElementsAreArray(rows);
@@ -340,8 +341,7 @@ TEST_F(DerivedData, StatusesAreConsistentWhenEverySpeciesOfASublatticeIsAsOftenE
     }
     return list;
   };
-  std::vector<std::string_view> fourteen;
-  for (int i = 0; i < 14; ++i) fourteen.push_back("S");
+  const std::vector<std::string_view> fourteen(14, "S");
 
   const struct {
     const char* what;

@@ -22,7 +22,7 @@ namespace {
 TEST(DataForms, EveryFileLoadsAsOneSystemInEachForm) {
   startLibrary();
   const std::vector<std::string> files = repositoryDataFiles();
-  ASSERT_GE(files.size(), 29u);
+  ASSERT_GE(files.size(), 29U);
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     ASSERT_EQ(loadDataFile(DataForm::ascii, file), 0);

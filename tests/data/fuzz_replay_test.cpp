@@ -56,7 +56,7 @@ TEST(FuzzReplay, KeptInputsLoadOrFailAsDocumented) {
       }
     }
   }
-  EXPECT_GE(seeds, 3u * 29u);
+  EXPECT_GE(seeds, 3U * 29U);
 }
 
 TEST(FuzzReplay, KeptCallSequencesKeepToTheHeader) {

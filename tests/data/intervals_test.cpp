@@ -25,7 +25,7 @@ constexpr double T0 = 298.15;
 int32_t readLines(const std::vector<std::string>& lines) {
   const TemporaryFile file{
       std::accumulate(lines.begin(), lines.end(), std::string{},
-                      [](std::string text, const std::string& line) { return text + line + "\n"; })};
+                      [](const std::string& text, const std::string& line) { return text + line + "\n"; })};
   constexpr int32_t channel = 10;
   EXPECT_EQ(call(QXTQOPNA, file.path(), channel), 0);
   return call(QXTQRFIL);

@@ -84,7 +84,7 @@ Listing list(std::string_view option, int32_t textLength = fullLength, int32_t p
   listing.error = error;
   for (int32_t k = 0; error == 0 && k < listing.count; ++k) {
     const std::string text =
-        texts.substr(static_cast<std::size_t>(k * textLength), static_cast<std::size_t>(textLength));
+        texts.substr(static_cast<std::size_t>(k) * textLength, static_cast<std::size_t>(textLength));
     listing.texts.push_back(text.substr(0, static_cast<std::size_t>(std::min(lengths[k], textLength))));
     listing.lengths.push_back(lengths[k]);
   }

@@ -43,7 +43,7 @@ int32_t readText(std::string_view contents) {
 /// Lines joined into a file, each ended by a line feed.
 std::string joined(const std::vector<std::string>& lines) {
   return std::accumulate(lines.begin(), lines.end(), std::string{},
-                         [](std::string text, const std::string& line) { return text + line + "\n"; });
+                         [](const std::string& text, const std::string& line) { return text + line + "\n"; });
 }
 
 int32_t phaseCount() {

@@ -564,7 +564,7 @@ TEST(ExcessTerms, BrokenTermsFail) {
       {"magnetic: a term on one sublattice only", "SUBLM", magx, "2\n1 2 1\n1 1\n0\n"},
       {"magnetic: a negative count", "SUBLM", magx, "-1\n"},
       {"magnetic: more records than slots", "SUBLM", magx,
-       "3\n1 2 3 100\n" + recordsForAll.substr(0, 4 * maxMagneticSlots) + "0\n"},
+       "3\n1 2 3 100\n" + recordsForAll.substr(0, std::size_t{4} * maxMagneticSlots) + "0\n"},
       {"magnetic RKMPM: a quinary term", "RKMPM", magx, "5\n1 2 3 4 1 1\n1 1\n0\n"},
   };
   const std::string species = names({"A", "B"}) + names({"C", "D"});

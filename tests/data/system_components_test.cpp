@@ -39,11 +39,6 @@ std::array<double, 3> formulaOf(std::string_view phase, std::string_view constit
   return formula;
 }
 
-int32_t setc(std::string_view option, int32_t phase, int32_t constituent, double value) {
-  int32_t numcon = 0;
-  return call(QXTQSETC, option, phase, constituent, value, &numcon);
-}
-
 double get(std::string_view option, int32_t phase = none, int32_t constituent = none) {
   double value = 0;
   require(QXTQGETR, option, phase, constituent, &value);
@@ -73,8 +68,7 @@ Equilibrium calculate() {
 // Counted either way it is the same equilibrium, and the potentials of the new components are the sums
 // that their formulas make of the old ones.
 TEST(SystemComponents, TheSameMixtureInOtherComponentsHasTheSameEquilibrium) {
-  loadSystem("data/c-h-o.dat");
-  require(QXTQCIO, "ERROR", int32_t{0});
+  loadQuietly("data/c-h-o.dat");
   ASSERT_EQ(setc("T", none, none, 1200), 0);
   ASSERT_EQ(setc("P", none, none, 1), 0);
   for (const auto& [c, n] : {std::pair{1, 2.0}, {2, 2.0}, {3, 1.0}}) ASSERT_EQ(setc("IA", none, c, n), 0);
@@ -149,8 +143,7 @@ TEST(SystemComponents, ThePresentComponentsInAnotherOrderPermuteTheFormulas) {
 // not, and every condition goes: the calculation then has none.
 TEST(SystemComponents, ConditionsStayUnlessOneNamesAComponent) {
   const auto calculationAfterChange = [](bool onComponent) {
-    loadSystem("data/c-h-o.dat");
-    require(QXTQCIO, "ERROR", int32_t{0});
+    loadQuietly("data/c-h-o.dat");
     const int32_t gas = phaseIndex("GAS");
     EXPECT_EQ(setc("T", none, none, 1500), 0);
     EXPECT_EQ(setc("IA", gas, constituentIndex(gas, "CH4"), 1), 0);
@@ -170,8 +163,7 @@ TEST(SystemComponents, ConditionsStayUnlessOneNamesAComponent) {
 // Dependent names, a name that is not there and too few names are refused, and leave the components,
 // the formulas and the conditions as they were; so does a system with an ordered SUBO phase.
 TEST(SystemComponents, AFailedChangeChangesNothing) {
-  loadSystem("data/c-h-o.dat");
-  require(QXTQCIO, "ERROR", int32_t{0});
+  loadQuietly("data/c-h-o.dat");
   ASSERT_EQ(setc("IA", none, 1, 1), 0);
   const std::array<double, 3> co2 = formulaOf("GAS", "CO2");
   struct Case {
@@ -202,8 +194,7 @@ TEST(SystemComponents, AFailedChangeChangesNothing) {
 
 // A restart would go on from the basis of the old components: after a change TQCEN needs a TQCE.
 TEST(SystemComponents, TheNextCalculationStartsAfresh) {
-  loadSystem("data/c-h-o.dat");
-  require(QXTQCIO, "ERROR", int32_t{0});
+  loadQuietly("data/c-h-o.dat");
   ASSERT_EQ(setc("T", none, none, 1500), 0);
   ASSERT_EQ(setc("IA", none, 1, 1), 0);
   ASSERT_EQ(setc("IA", none, 3, 1), 0);

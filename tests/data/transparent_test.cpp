@@ -43,7 +43,7 @@ std::vector<std::string> everySystem() {
 
 Sizes usedSizes() {
   Sizes s{};
-  require(QXTQUSED, &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &s[7], &s[8], &s[9], &s[10]);
+  require(QXTQUSED, s.data(), &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &s[7], &s[8], &s[9], &s[10]);
   return s;
 }
 
@@ -85,13 +85,6 @@ int32_t readTransparent(std::string_view contents) {
   const int32_t error = call(QXTQRSVT);
   require(QXTQCLOS, fileChannel);
   return error;
-}
-
-std::string firstMessageLines() {
-  std::string lines(3 * 80, ' ');
-  int32_t error = 0;
-  QXTQERR(lines.data(), 80, &error);
-  return lines;
 }
 
 /// The header fields that TQGTRH hands out, in fields of the given text lengths.
@@ -308,7 +301,7 @@ TEST_F(TransparentFile, AFaultyHeaderLeavesTheSystemLoadedBefore) {
     ASSERT_EQ(readAscii("data/pb-sn.dat"), 0);
 
     EXPECT_EQ(readTransparent(file), error);
-    EXPECT_THAT(firstMessageLines(), HasSubstr("TQRSVT"));
+    EXPECT_THAT(errorMessage(), HasSubstr("TQRSVT"));
     EXPECT_EQ(digest(), before);
     EXPECT_EQ(headerFields().error, PHASICA_NO_TRANSPARENT_FILE);
   }
@@ -340,7 +333,7 @@ TEST_F(TransparentFile, AShortBodyLeavesNoSystemAndTheNextFileLoadsAsIfNothingHa
 
     EXPECT_EQ(readTransparent(transparentFile(system.header(), system.body.substr(0, kept))),
               PHASICA_READ_FAILED);
-    EXPECT_THAT(firstMessageLines(), HasSubstr("TQRBIN"));
+    EXPECT_THAT(errorMessage(), HasSubstr("TQRBIN"));
     EXPECT_EQ(digest(), "none");
     EXPECT_EQ(headerFields().error, PHASICA_NO_TRANSPARENT_FILE);
 
@@ -357,7 +350,7 @@ TEST_F(TransparentFile, IsReadOnlyFromAFileOpenedForBytes) {
   require(QXTQOPNA, file.path(), fileChannel);
   EXPECT_EQ(call(QXTQRSVT), PHASICA_CHANNEL_NOT_OPEN) << "open for lines";
   EXPECT_EQ(call(QXTQOPNT, std::string{file.path()} + ".missing", fileChannel), PHASICA_CANNOT_OPEN);
-  EXPECT_THAT(firstMessageLines(), HasSubstr(".missing"));
+  EXPECT_THAT(errorMessage(), HasSubstr(".missing"));
 }
 
 TEST(TransparentCapabilities, AreTwoZerosInEveryState) {

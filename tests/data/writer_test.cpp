@@ -166,7 +166,7 @@ void storeMixture(Stored& stored, int p) {
     }
   }
   stored.addAll(at + " listed", aq.HZSGL);
-  stored.add(at + " constants", aq.HZFLAG);
+  stored.add(at + " constants", aq.HZFLAG ? 1.0 : 0.0);
   stored.addAll(at + " water ions", aq.HZPAIR2);
   storeTerms(stored, p);
 }
@@ -270,7 +270,7 @@ void expectRoundTrip(const std::string& file) {
 
 TEST(AsciiWriter, EveryFileReadsBackAsTheSameSystemAndRewritesToTheSameBytes) {
   const std::vector<std::string> files = repositoryDataFiles();
-  ASSERT_GE(files.size(), 29u);
+  ASSERT_GE(files.size(), 29U);
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     expectRoundTrip(file);
@@ -327,7 +327,7 @@ TEST(AsciiWriter, TermsAndRecordsAreWrittenAsTheReaderTakesThem) {
 /// A small system: a liquid of A and B, of which B carries a marker and a fraction bound, and a compound
 /// whose coefficient of A needs seven columns.
 std::string smallFile(char marker, double bound, double coefficient) {
-  const auto line = [](std::string text) { return text + "\n"; };
+  const auto line = [](const std::string& text) { return text + "\n"; };
   std::string name = " B";
   name.resize(25, ' ');
   name += marker;
@@ -369,7 +369,7 @@ TEST(AsciiWriter, KeepsColumn27BlankBehindAMarkerAndWidensAFieldThatIsTooNarrow)
     const TemporaryFile written;
     ASSERT_EQ(writeTo(written.path()), 0);
     const std::string line = lineStartingWith(contentsOf(written.path()), " B ");
-    ASSERT_GE(line.size(), 38u) << line;
+    ASSERT_GE(line.size(), 38U) << line;
     EXPECT_EQ(line[25], marker) << line;
     if (marker != ' ') {
       EXPECT_EQ(line[26], ' ') << line;  // without a marker the value may fill it

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "support/host.h"
+#include "support/listed_calculation.h"
 #include "support/model_conditions.h"
 
 namespace phasica::test {
@@ -65,13 +66,9 @@ std::string saturate(std::string_view file, std::string_view phase) {
   require(QXTQSETC, "IA", none, componentIndex("H2O"), 1 / waterMass, &numcon);
   require(QXTQSETC, "IA", none, componentIndex("Na"), 10.0, &numcon);
   require(QXTQSETC, "IA", none, componentIndex("Cl"), 10.0, &numcon);
-  const TemporaryFile listing;
-  require(QXTQOPEN, listing.path(), listChannel);
-  require(QXTQCIO, "LIST", listChannel);
-  const double values[2] = {0, 0};
-  EXPECT_EQ(call(QXTQCEL, " ", none, none, values), 0);
-  require(QXTQCLOS, listChannel);
-  return contentsOf(listing.path());
+  const ListedCalculation calculated = calculateListed(listChannel);
+  EXPECT_EQ(calculated.error, 0);
+  return calculated.listing;
 }
 
 TEST(AqueousEquilibrium, ASaltSolutionSaturatesInChargeBalance) {

@@ -34,11 +34,6 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr int gas = 1;
 constexpr int CO2 = 13, H2 = 17, O2 = 19, H2O = 22;
 
-int32_t setc(std::string_view option, int32_t phase, int32_t constituent, double value) {
-  int32_t numcon = 0;
-  return call(QXTQSETC, option, phase, constituent, value, &numcon);
-}
-
 int32_t ce(std::string_view option, int32_t phase = 0, int32_t constituent = 0, double first = 0,
            double second = 0) {
   const double values[2] = {first, second};
@@ -48,12 +43,6 @@ int32_t ce(std::string_view option, int32_t phase = 0, int32_t constituent = 0, 
 int32_t cen(std::string_view option = " ") {
   const double values[2] = {0, 0};
   return call(QXTQCEN, option, 0, 0, values);
-}
-
-/// Loads c-h-o.dat afresh, with the messages of the errors that the tests provoke silenced.
-void loadQuietly(std::string_view path = "data/c-h-o.dat") {
-  loadSystem(path);
-  require(QXTQCIO, "ERROR", int32_t{0});
 }
 
 class Calculation : public ::testing::Test {
@@ -118,10 +107,7 @@ TEST(CalculationChecks, StatusesThatContradictAModelAreRefusedWithThePhaseNamed)
   require(QXTQCSPC, int32_t{1}, int32_t{1}, "ELIMINATED");
   setc("IA", 0, 1, 1);
   EXPECT_EQ(ce(" "), 310);
-  std::string lines(3 * 78, ' ');
-  int32_t error = 0;
-  QXTQERR(lines.data(), 78, &error);
-  EXPECT_THAT(lines, ::testing::HasSubstr("B2_SUBL"));
+  EXPECT_THAT(errorMessage(78), ::testing::HasSubstr("B2_SUBL"));
 }
 
 TEST_F(Calculation, AListingThatCannotBeWrittenIsRefusedBeforeTheCalculation) {
@@ -380,7 +366,7 @@ TEST(Assemblages, TwoSidesOfABoundaryDifferByOnePhaseOrExchangeLikePhases) {
   PHSOLE.fill(0);
   PHSOLE[2] = 25;  // C(graphite)
   PHSOLE[3] = 26;  // H2O(liq)
-  const auto set = [](std::vector<int> present) {
+  const auto set = [](const std::vector<int>& present) {
     PhaseSet phases{};
     for (const int p : present) phases[p] = true;
     return phases;

@@ -32,18 +32,6 @@ constexpr double sameResult = 1e-7;
 constexpr int32_t gas = 1, graphite = 2, water = 3;
 constexpr int32_t CH4 = 7, CO = 12, CO2 = 13, H2 = 17, O2 = 19, H2O = 22;
 
-/// Loads a data-file of the repository, with the messages of the errors that the tests provoke
-/// silenced.
-void loadQuietly(std::string_view path) {
-  loadSystem(path);
-  require(QXTQCIO, "ERROR", int32_t{0});
-}
-
-int32_t setc(std::string_view option, int32_t phase, int32_t constituent, double value) {
-  int32_t numcon = 0;
-  return call(QXTQSETC, option, phase, constituent, value, &numcon);
-}
-
 /// Sets T, P and the incoming amount of each component; the numbers by which TQREMC removes them.
 std::vector<int32_t> setAmounts(double T, double P, const std::vector<double>& n) {
   EXPECT_EQ(setc("T", none, none, T), 0);
@@ -652,6 +640,7 @@ TEST(Units, EveryUnitConvertsConditionsAndResultsByItsFactor) {
       }
     };
     std::vector<double> amounts;
+    amounts.reserve(3);
     for (int c = 0; c < 3; ++c) amounts.push_back(n[c] * to.mass(molarMasses[c]));
     const std::vector<int32_t> numbers = setAmounts(to.temperatureIn(T), P / to.pressure(), amounts);
     ASSERT_EQ(calculate(), 0);
@@ -758,8 +747,8 @@ std::string choWithout(const std::vector<std::string>& names, int fromGas) {
       const int compounds = static_cast<int>(names.size()) - fromGas;
       line = "  3  1  " + std::to_string(24 - fromGas) + "  " + std::to_string(2 - compounds);
     }
-    const bool nameLine =
-        number > 6 && line.size() > 1 && line[0] == ' ' && std::isalpha(static_cast<unsigned char>(line[1]));
+    const bool nameLine = number > 6 && line.size() > 1 && line[0] == ' ' &&
+                          std::isalpha(static_cast<unsigned char>(line[1])) != 0;
     if (nameLine) {
       std::string name = line.substr(1);
       name.erase(name.find_last_not_of(' ') + 1);

@@ -62,13 +62,6 @@ int32_t remc(int32_t numcon) { return call(QXTQREMC, numcon); }
 int32_t strm(std::string_view stream) { return call(QXTQSTRM, stream); }
 int32_t clim(std::string_view option, double value) { return call(QXTQCLIM, option, value); }
 
-std::string firstMessageLine() {
-  std::string lines(3 * 78, ' ');
-  int32_t error = 0;
-  QXTQERR(lines.data(), 78, &error);
-  return lines.substr(0, 78);
-}
-
 /// Everything that these routines store, in one text, so that a test sees any change.
 std::string storedState() {
   std::ostringstream text;
@@ -217,12 +210,12 @@ TEST_F(Conditions, ConstituentsWithoutIncomingAmountsAndSubsTargetsAreRefused) {
   // The constituents of a SUBS phase are its species, which take no amounts.
   load("tests/data/files/na-k-cl-subs.dat");
   EXPECT_EQ(setc("IA", 1, 1, 1).error, 514);
-  EXPECT_THAT(firstMessageLine(), HasSubstr("Na/ROCKSALT/"));
+  EXPECT_THAT(firstMessageLine(78), HasSubstr("Na/ROCKSALT/"));
   EXPECT_EQ(setc("AC", 1, 2, 0.5).error, 514);
   EXPECT_EQ(setc("XT", 1, 1, 0.5).error, 203);
-  EXPECT_THAT(firstMessageLine(), HasSubstr("<XT for a SUBS constituent>"));
+  EXPECT_THAT(firstMessageLine(78), HasSubstr("<XT for a SUBS constituent>"));
   EXPECT_EQ(setc("at", 1, 1, 0.5).error, 203);
-  EXPECT_THAT(firstMessageLine(), HasSubstr("<at for a SUBS constituent>"));
+  EXPECT_THAT(firstMessageLine(78), HasSubstr("<at for a SUBS constituent>"));
   require(QXTQSTTP, "s", std::vector<double>{1000, 1}.data());
   EXPECT_EQ(stca("s", 1, 1, 1), 514);
   EXPECT_TRUE(INCOND.empty());
@@ -358,7 +351,7 @@ TEST_F(Conditions, TqstecSetsGlobalConditionsInEitherModeButNoIncomingConditions
   }
   EXPECT_EQ(storedState(), before);
   ASSERT_EQ(stec("Mu", 0, 1), 504);
-  EXPECT_THAT(firstMessageLine(), HasSubstr("<Mu>"));
+  EXPECT_THAT(firstMessageLine(78), HasSubstr("<Mu>"));
 }
 
 // ---- The two modes
@@ -461,7 +454,7 @@ TEST_F(Conditions, StreamsKeepTheirTemperaturePressureAndAmounts) {
   }
   EXPECT_EQ(storedState(), before);
   ASSERT_EQ(stca("water vapour", gas, CO2, 1), 202);
-  EXPECT_THAT(firstMessageLine(), HasSubstr("<water>"));
+  EXPECT_THAT(firstMessageLine(78), HasSubstr("<water>"));
 }
 
 TEST_F(Conditions, ARefusedStreamDefinitionStoresNothingAndTheStreamTakesNoAmounts) {

@@ -20,6 +20,7 @@
 #include "records/solution_data.h"
 #include "records/system.h"
 #include "support/host.h"
+#include "support/listed_calculation.h"
 #include "support/model_conditions.h"
 
 namespace phasica::test {
@@ -67,7 +68,7 @@ const Case kCases[] = {
     {"tests/data/files/fe-c-o-wagner.dat", 1873, {1, 0.3, 0.001}, {"LIQUID", "C(graphite)"}},
 };
 
-std::string trimmed(std::string text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
+std::string trimmed(const std::string& text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
 
 /// A constituent present at equilibrium: its formula in the components and mu/RT.
 struct Present {
@@ -199,12 +200,8 @@ void expectEquilibrium(const Case& c) {
   for (int32_t k = 1; k <= components; ++k) {
     require(QXTQSETC, "IA", none, k, c.amounts[static_cast<std::size_t>(k - 1)], &numcon);
   }
-  TemporaryFile listing;
-  require(QXTQOPEN, listing.path(), listChannel);
-  require(QXTQCIO, "LIST", listChannel);
-  const double values[2] = {0, 0};
-  const int32_t error = call(QXTQCEL, " ", none, none, values);
-  require(QXTQCLOS, listChannel);
+  const ListedCalculation calculated = calculateListed(listChannel);
+  const int32_t error = calculated.error;
   if (c.mayFail && error != 0) {
     EXPECT_EQ(error / 100, 7) << error;
     return;
@@ -284,7 +281,7 @@ void expectEquilibrium(const Case& c) {
   std::vector<std::string> coexisting(c.coexisting.begin(), c.coexisting.end());
   std::sort(coexisting.begin(), coexisting.end());
   EXPECT_EQ(presentPhases, coexisting);
-  const std::string text = contentsOf(listing.path());
+  const std::string& text = calculated.listing;
   for (const std::string_view phase : c.coexisting) EXPECT_NE(text.find(phase), std::string::npos) << phase;
 
   if (c.file == niAl || c.file == niAlStiff) {

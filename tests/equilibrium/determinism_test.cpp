@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <new>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -134,13 +135,13 @@ Outcome outcome(int components) {
     if (call(QXTQGETR, "MU", none, c, &mu) != 0) mu = 0;
     result.potentials.push_back(mu);
   }
-  require(QXTQGETR, "G", none, none, &result.properties[0]);
+  require(QXTQGETR, "G", none, none, result.properties.data());
   require(QXTQGETR, "H", none, none, &result.properties[1]);
   require(QXTQGETR, "S", none, none, &result.properties[2]);
   return result;
 }
 
-bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
+bool sameBits(std::span<const double> a, std::span<const double> b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
@@ -171,7 +172,7 @@ TEST(Determinism, AFreshCalculationGivesTheSameBitsWhateverCameBefore) {
       EXPECT_TRUE(sameBits(first.amounts, again.amounts));
       EXPECT_TRUE(sameBits(first.activities, again.activities));
       EXPECT_TRUE(sameBits(first.potentials, again.potentials));
-      EXPECT_EQ(std::memcmp(first.properties.data(), again.properties.data(), sizeof first.properties), 0);
+      EXPECT_TRUE(sameBits(first.properties, again.properties));
     }
   }
 }

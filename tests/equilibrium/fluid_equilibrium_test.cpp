@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "support/host.h"
+#include "support/listed_calculation.h"
 #include "support/model_conditions.h"
 
 namespace phasica::test {
@@ -38,12 +39,8 @@ TEST(FluidEquilibria, AWaterCarbonDioxideMethaneFluidMeetsGraphite) {
   require(QXTQSETC, "P", none, none, 2000.0, &numcon);
   for (std::size_t k = 0; k < 3; ++k)
     require(QXTQSETC, "IA", none, componentIndex(elements[k]), incoming[k], &numcon);
-  TemporaryFile listing;
-  require(QXTQOPEN, listing.path(), listChannel);
-  require(QXTQCIO, "LIST", listChannel);
-  const double values[2] = {0, 0};
-  ASSERT_EQ(call(QXTQCEL, " ", none, none, values), 0);
-  require(QXTQCLOS, listChannel);
+  const ListedCalculation calculated = calculateListed(listChannel);
+  ASSERT_EQ(calculated.error, 0);
 
   const int32_t fluid = phaseIndex("FLUID");
   const int32_t graphite = phaseIndex("C(graphite)");
@@ -72,7 +69,7 @@ TEST(FluidEquilibria, AWaterCarbonDioxideMethaneFluidMeetsGraphite) {
                           mu(fluid, constituentIndex(fluid, "CH4"));
   EXPECT_NEAR(reaction, 0, 1e-6);
   // Listed: the fluid's table with its species, and graphite.
-  const std::string text = contentsOf(listing.path());
+  const std::string& text = calculated.listing;
   EXPECT_NE(text.find(" PHASE: FLUID"), std::string::npos);
   for (const Formula& f : species)
     EXPECT_NE(text.find("\n " + std::string{f.name} + " "), std::string::npos) << f.name;

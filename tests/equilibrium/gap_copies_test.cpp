@@ -309,6 +309,7 @@ std::vector<double> fractionsOf(int p) {
 
 auto near(const std::vector<double>& expected) {
   std::vector<testing::Matcher<double>> each;
+  each.reserve(expected.size());
   for (const double v : expected) each.push_back(testing::DoubleNear(v, 1e-15));
   return testing::ElementsAreArray(each);
 }

@@ -20,6 +20,7 @@
 #include "records/system.h"
 #include "results/listing.h"
 #include "support/host.h"
+#include "support/listed_calculation.h"
 #include "support/model_conditions.h"
 
 namespace phasica::test {
@@ -59,13 +60,9 @@ std::string listedEquilibrium(std::string_view file, double T, double P,
   for (const auto& [component, amount] : amounts) {
     require(QXTQSETC, "IA", none, componentIndex(component), amount, &numcon);
   }
-  const TemporaryFile listing;
-  require(QXTQOPEN, listing.path(), listChannel);
-  require(QXTQCIO, "LIST", listChannel);
-  const double values[2] = {0, 0};
-  EXPECT_EQ(call(QXTQCEL, " ", none, none, values), 0);
-  require(QXTQCLOS, listChannel);
-  return contentsOf(listing.path());
+  const ListedCalculation calculated = calculateListed(listChannel);
+  EXPECT_EQ(calculated.error, 0);
+  return calculated.listing;
 }
 
 /// G/RT of a constituent of the phase at the conditions of the last calculation.

@@ -59,8 +59,7 @@ TEST(HkfEquilibria, PureWaterIsNeutralAtItsIonProduct) {
 // at 0 K is, and a constituent's own properties too; a phase mapping that reaches it fails rather than
 // report the point from the standard states of the point before.
 TEST(HkfEquilibria, WhereWaterHasNoDensityNothingIsCalculated) {
-  loadSystem("tests/data/files/h2o-aq-hkf.dat");
-  require(QXTQCIO, "ERROR", int32_t{0});
+  loadQuietly("tests/data/files/h2o-aq-hkf.dat");
   const int32_t none = 0;
   int32_t numcon = 0;
   require(QXTQSETC, "P", none, none, 1.0, &numcon);

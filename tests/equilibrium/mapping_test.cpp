@@ -28,16 +28,6 @@ constexpr int32_t none = 0;
 /// A boundary is found to this, relative, of the variable at which the landmarks put it.
 constexpr double boundaryTolerance = 3e-5;
 
-void loadQuietly(std::string_view path) {
-  loadSystem(path);
-  require(QXTQCIO, "ERROR", int32_t{0});
-}
-
-int32_t setc(std::string_view option, int32_t phase, int32_t constituent, double value) {
-  int32_t numcon = 0;
-  return call(QXTQSETC, option, phase, constituent, value, &numcon);
-}
-
 int32_t ce(std::string_view option, double first = 0) {
   const double values[2] = {first, 0};
   return call(QXTQCE, option, none, none, values);

@@ -277,7 +277,7 @@ TEST(Stability, OnATieLineTheGasIsTestedOnTheFreeRowAndEntersWhereItIsLower) {
     const int32_t zero = 0;
     EXPECT_EQ(call(QXTQCE, " ", zero, zero, none), 0);
     std::array<double, 4> result{};  // G, then the amounts of the gas, graphite and water
-    require(QXTQGETR, "G", 0, 0, &result[0]);
+    require(QXTQGETR, "G", 0, 0, result.data());
     for (const int32_t phase : {gas, graphite, water}) require(QXTQGETR, "A", phase, 0, &result[phase]);
     return result;
   };

@@ -346,8 +346,7 @@ TEST(ClearingResults, AReadLeavesNothingOfThePreviousSystemsEquilibrium) {
 
 TEST(ClearingResults, AFailedCalculationLeavesNoEarlierAnswerToRead) {
   // c-h-o.dat: the gas (phase 1) holds H2 = 17 and O2 = 19.
-  loadSystem("data/c-h-o.dat");
-  require(QXTQCIO, "ERROR", int32_t{0});
+  loadQuietly("data/c-h-o.dat");
   int32_t numcon = 0;
   const double noValues[2] = {0, 0};
   require(QXTQSETC, "T", int32_t{0}, int32_t{0}, 1000.0, &numcon);

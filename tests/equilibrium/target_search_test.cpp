@@ -359,8 +359,7 @@ constexpr int PbLiquid = 1, SnLiquid = 2, PbFcc = 3, SnFcc = 4, PbBct = 5, SnBct
 class PbSn : public ::testing::Test {
  protected:
   void SetUp() override {
-    loadSystem("data/pb-sn.dat");
-    require(QXTQCIO, "ERROR", int32_t{0});
+    loadQuietly("data/pb-sn.dat");
     liquid = phaseNamed("LIQUID");
     fcc = phaseNamed("FCC_A1");
     bct = phaseNamed("BCT_A5");

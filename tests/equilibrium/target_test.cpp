@@ -27,16 +27,6 @@ constexpr int32_t none = 0;
 /// The landmarks hold about 0.001 K; a target search must find them to this.
 constexpr double landmarkTolerance = 0.01;  // K
 
-void loadQuietly(std::string_view path) {
-  loadSystem(path);
-  require(QXTQCIO, "ERROR", int32_t{0});
-}
-
-int32_t setc(std::string_view option, int32_t phase, int32_t constituent, double value) {
-  int32_t numcon = 0;
-  return call(QXTQSETC, option, phase, constituent, value, &numcon);
-}
-
 int32_t ce(std::string_view option, int32_t phase = none, int32_t constituent = none, double first = 0,
            double second = 0) {
   const double values[2] = {first, second};
@@ -155,7 +145,7 @@ void expectLandmarkFound(const LandmarkSearch& search) {
 
 TEST(TargetLandmarks, MeltingLiquidusAndFlameTemperaturesAreFoundFromEitherSide) {
   const std::vector<LandmarkSearch> searches = landmarkSearches();
-  EXPECT_EQ(searches.size(), 2u * (2 * 2 + 5 + 9)) << "two flames, five melting points, nine liquidus points";
+  EXPECT_EQ(searches.size(), 2U * (2 * 2 + 5 + 9)) << "two flames, five melting points, nine liquidus points";
   for (const LandmarkSearch& search : searches) {
     expectLandmarkFound(search);
   }
@@ -494,7 +484,7 @@ TEST(Targets, ATargetThatCannotBeMetFailsAndTheNextCalculationIsSound) {
     int32_t error;
   };
   // Pure tin melts at 505 K; THIGH is lowered below that.
-  const auto pureTin = [](std::vector<std::string_view> phases, std::string_view status) {
+  const auto pureTin = [](const std::vector<std::string_view>& phases, std::string_view status) {
     return [=] {
       setc("T", none, none, 600);
       setc("IA", none, componentIndex("Sn"), 1);

@@ -160,8 +160,8 @@ TEST(Capacities, AreReportedInTheirOrder) {
   startLibrary();
   std::array<int32_t, 11> sizes{};
   int32_t error = -1;
-  QXTQSIZE(&sizes[0], &sizes[1], &sizes[2], &sizes[3], &sizes[4], &sizes[5], &sizes[6], &sizes[7], &sizes[8],
-           &sizes[9], &sizes[10], &error);
+  QXTQSIZE(sizes.data(), &sizes[1], &sizes[2], &sizes[3], &sizes[4], &sizes[5], &sizes[6], &sizes[7],
+           &sizes[8], &sizes[9], &sizes[10], &error);
   EXPECT_EQ(error, 0);
   EXPECT_EQ(sizes, (std::array<int32_t, 11>{30, 3, 5, 199, 99, 3, 12, 15, 12, 150, 30}));
 }

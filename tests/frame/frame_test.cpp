@@ -27,12 +27,12 @@ constexpr int lineWidth = 78;
 
 /// The three elements that TQERR hands out, each of a whole line.
 std::vector<std::string> handedOut() {
-  std::string lines(3 * lineWidth, '?');
+  constexpr auto size = static_cast<std::size_t>(lineWidth);
+  std::string lines(3 * size, '?');
   int32_t error = -1;
   QXTQERR(lines.data(), lineWidth, &error);
   EXPECT_EQ(error, 0);
-  return {lines.substr(0, lineWidth), lines.substr(lineWidth, lineWidth),
-          lines.substr(2 * lineWidth, lineWidth)};
+  return {lines.substr(0, size), lines.substr(size, size), lines.substr(2 * size, size)};
 }
 
 std::string padded(std::string text) {
@@ -83,8 +83,8 @@ TEST_F(Unstarted, EveryCheckedRoutineRefusesInEnglishOnStandardOutput) {
   std::array<int32_t, 11> sizes{};
   const auto size = [&](auto routine) {
     int32_t error = -1;
-    routine(&sizes[0], &sizes[1], &sizes[2], &sizes[3], &sizes[4], &sizes[5], &sizes[6], &sizes[7], &sizes[8],
-            &sizes[9], &sizes[10], &error);
+    routine(sizes.data(), &sizes[1], &sizes[2], &sizes[3], &sizes[4], &sizes[5], &sizes[6], &sizes[7],
+            &sizes[8], &sizes[9], &sizes[10], &error);
     return error;
   };
   const Refusal refusals[] = {

@@ -21,11 +21,9 @@ int positionIn(std::string_view option) {
   return keyword != nullptr ? keyword->position : APISTATE.LASTERR;
 }
 
-std::string firstMessageLine() {
-  std::string lines(std::size_t{3 * 78}, ' ');
-  int32_t error = 0;
-  QXTQERR(lines.data(), 78, &error);
-  return lines.substr(0, lines.find_last_not_of(' ', 77) + 1);
+std::string firstMessageLineTrimmed() {
+  const std::string line = firstMessageLine(78);
+  return line.substr(0, line.find_last_not_of(' ') + 1);
 }
 
 TEST(Keywords, AWordSelectsTheFirstKeywordItBeginsUnlessItIsRefused) {
@@ -112,7 +110,8 @@ TEST(Keywords, AWordSelectsTheFirstKeywordItBeginsUnlessItIsRefused) {
     SCOPED_TRACE(testing::Message() << '"' << option << '"');
     EXPECT_EQ(table(option), position);
     if (position == refused) {
-      EXPECT_EQ(firstMessageLine(), " The entered option <" + std::string{shown} + "> cannot be interpreted");
+      EXPECT_EQ(firstMessageLineTrimmed(),
+                " The entered option <" + std::string{shown} + "> cannot be interpreted");
     }
   }
 }

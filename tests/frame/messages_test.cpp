@@ -27,11 +27,12 @@ std::string onChannel(const std::string& numberLine, const std::vector<std::stri
 
 /// The three elements that TQERR hands out, each of `length` characters.
 std::vector<std::string> handedOut(int32_t length = lineWidth) {
-  std::string lines(3 * length, '?');
+  const auto size = static_cast<std::size_t>(length);
+  std::string lines(3 * size, '?');
   int32_t error = -1;
   QXTQERR(lines.data(), length, &error);
   EXPECT_EQ(error, 0);
-  return {lines.substr(0, length), lines.substr(length, length), lines.substr(2 * length, length)};
+  return {lines.substr(0, size), lines.substr(size, size), lines.substr(2 * size, size)};
 }
 
 /// A library whose error channel writes to a file of the test's own.
@@ -46,7 +47,7 @@ class Messages : public testing::Test {
 
   /// What the error channel has received since the last look.
   std::string written() {
-    const std::string text = contentsOf(file_.path());
+    std::string text = contentsOf(file_.path());
     bindChannel();
     return text;
   }
@@ -71,7 +72,7 @@ std::function<int32_t()> raisedBy(const char* routine, PhasicaError error, int n
   };
 }
 
-std::function<int32_t()> raisedBy(const char* routine, PhasicaError error, std::string name) {
+std::function<int32_t()> raisedBy(const char* routine, PhasicaError error, const std::string& name) {
   return [=] {
     APISTATE.RTNAME = routine;
     static_cast<void>(RAISEERR(error, name));
@@ -79,7 +80,7 @@ std::function<int32_t()> raisedBy(const char* routine, PhasicaError error, std::
   };
 }
 
-std::function<int32_t()> changingIo(std::string option, int32_t value) {
+std::function<int32_t()> changingIo(const std::string& option, int32_t value) {
   return [=] { return call(QXTQCIO, std::string_view{option}, value); };
 }
 

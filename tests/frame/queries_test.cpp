@@ -28,13 +28,6 @@ std::string padded(std::string_view text, std::size_t width = 24) {
   return field;
 }
 
-std::string firstMessageLine() {
-  std::string lines(3 * 78, ' ');
-  int32_t error = 0;
-  QXTQERR(lines.data(), 78, &error);
-  return lines.substr(0, 78);
-}
-
 std::string constituentName(int32_t phase, int32_t constituent) {
   std::string name(24, '?');
   EXPECT_EQ(call(QXTQGNPC, phase, constituent, &name), 0);
@@ -160,7 +153,8 @@ TEST_F(Queries, NamesAreFoundWhenExactOrUniquelyAbbreviated) {
 TEST_F(Queries, ATooLongNameIsNamedWholeInTheMessage) {
   int32_t index = 0;
   EXPECT_EQ(call(QXTQINPC, "  ABCDEFGHIJKLMNOPQRSTUVWXY  ", 2, &index), PHASICA_NAME_TOO_LONG);
-  EXPECT_THAT(firstMessageLine(), HasSubstr("<ABCDEFGHIJKLMNOPQRSTUVWXY> contains more than 24 characters"));
+  EXPECT_THAT(firstMessageLine(78),
+              HasSubstr("<ABCDEFGHIJKLMNOPQRSTUVWXY> contains more than 24 characters"));
 }
 
 struct FormulaRow {

@@ -51,13 +51,6 @@ std::string padded(std::string_view word) {
   return field;
 }
 
-std::string firstMessageLine() {
-  std::string lines(3 * 78, ' ');
-  int32_t error = 0;
-  QXTQERR(lines.data(), 78, &error);
-  return lines.substr(0, 78);
-}
-
 std::string phaseStatus(int32_t phase, int32_t width = 10) {
   std::string word(static_cast<std::size_t>(width), '?');
   EXPECT_EQ(call(QXTQGSP, phase, &word), 0);
@@ -215,7 +208,7 @@ TEST_F(Statuses, SomeModelsTakeAStatusForTheWholePhaseOnly) {
       EXPECT_EQ(marks(), marksWith({{11, '!'}}));
       continue;
     }
-    EXPECT_THAT(firstMessageLine(), HasSubstr("Status for Fe+3:O-2/SPINEL/ cannot be changed"));
+    EXPECT_THAT(firstMessageLine(78), HasSubstr("Status for Fe+3:O-2/SPINEL/ cannot be changed"));
     EXPECT_EQ(marks(), marksAsRead);
     EXPECT_TRUE(PREVCALC);
     EXPECT_EQ(call(QXTQCSP, 4, "D"), 0);

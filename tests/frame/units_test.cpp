@@ -15,6 +15,7 @@ namespace phasica {
 namespace {
 
 using test::call;
+using test::firstMessageLine;
 using test::require;
 using testing::DoubleNear;
 using testing::HasSubstr;
@@ -33,13 +34,6 @@ std::string unitOf(const char* category, int length = 8) {
 }
 
 std::string trimmed(const std::string& text) { return std::string{trimRight(text)}; }
-
-std::string firstMessageLine() {
-  std::string lines(3 * 80, ' ');
-  int32_t error = 0;
-  QXTQERR(lines.data(), 80, &error);
-  return lines.substr(0, 80);
-}
 
 // A made-up system of water: a gas, an aqueous solution, a two-sublattice phase whose generated species
 // has no mass of its own, a liquid, and ice. Names 9 and 10 are the components H and O.

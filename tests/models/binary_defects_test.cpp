@@ -90,7 +90,7 @@ class DefectCompound : public testing::Test {
     AlNi = Al + 2;
   }
 
-  void setNickel(double x) {
+  void setNickel(double x) const {
     XFRAC[Al] = 1 - x;
     XFRAC[Ni] = x;
     XFRAC[AlNi] = 0;

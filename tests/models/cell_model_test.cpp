@@ -341,6 +341,7 @@ TEST(CellModel, FifteenCationsAndTwoAnionsAreSolved) {
   double N = 0;
   for (const double nj : n) N += nj;
   std::vector<double> x;
+  x.reserve(n.size());
   for (const double nj : n) x.push_back(nj / N);
   setFractions(p, x);
   EXPECT_TRUE(GAYECELL(p));

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "models/excess_work.h"
@@ -110,7 +111,11 @@ constexpr Extrapolation T = Extrapolation::toop;
 
 /// Five constituents, numbered 3 to 7, of a phase that is not the first.
 Mixture fiveConstituents(std::vector<int> groups, std::vector<TernaryRecord> records = {}) {
-  return {.phase = 2, .first = 3, .x = {0.30, 0.22, 0.18, 0.17, 0.13}, .groups = groups, .records = records};
+  return {.phase = 2,
+          .first = 3,
+          .x = {0.30, 0.22, 0.18, 0.17, 0.13},
+          .groups = std::move(groups),
+          .records = std::move(records)};
 }
 
 struct SlopeCase {
@@ -234,7 +239,7 @@ Mixture slag(std::vector<double> x, std::vector<int> g, bool withRecord) {
   if (g.empty()) g = {SLIDX[first][1], SLIDX[first + 1][1], SLIDX[first + 2][1]};
   return {.phase = p,
           .first = first,
-          .x = x,
+          .x = std::move(x),
           .groups = g,
           .records = withRecord ? slagRecords : std::vector<TernaryRecord>{}};
 }

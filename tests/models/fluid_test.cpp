@@ -37,7 +37,7 @@ int fluidOf(std::initializer_list<std::string_view> names) {
   loadSystem(fluidFile);
   const int p = phaseNamed("FLUID");
   const Range first = PHRANGE[p].unmarked();
-  auto name = names.begin();
+  const auto* name = names.begin();
   for (const int J : first) {
     SPNAME[J] = Name{name != names.end() ? *name++ : std::string_view{"C2H6"}};
   }

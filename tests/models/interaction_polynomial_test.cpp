@@ -37,7 +37,7 @@ class DilutePhase : public testing::Test {
   }
 
   /// The phase with one term of these members (in the phase's numbering) and value v over RT only.
-  void onlyTerm(const std::vector<int>& members, int order, double v) {
+  void onlyTerm(const std::vector<int>& members, int order, double v) const {
     ExcessSlot& term = XSTERMS[p][1];
     term.XSTYPE = order;
     term.XSCOUNT = 1;
@@ -47,7 +47,7 @@ class DilutePhase : public testing::Test {
   }
 
   /// The excess potentials of Fe, C and O at these fractions.
-  Fractions excessAt(const Fractions& x) {
+  Fractions excessAt(const Fractions& x) const {
     const int offset = PHRANGE[p].offset();
     for (int k = 1; k <= 3; ++k) XFRAC[offset + k] = x[k - 1];
     GEXCESS(p, SolutionMode::withIdeal);

@@ -38,7 +38,7 @@ struct Cubic {
   double shift = 0;
 
   double a(int i) const { return 0.5 - 0.13 * i + shift; }
-  double c(int i) const { return 0.7 + 0.21 * i; }
+  static double c(int i) { return 0.7 + 0.21 * i; }
   double e(int i) const { return 1.1 - 0.37 * i - shift; }
 
   double value(const Values& v) const {

@@ -32,7 +32,7 @@ constexpr std::string_view termsFile = "tests/data/files/cu-fe-s-subg-terms.dat"
 constexpr double T = 1400;  // K
 
 /// The text of a data-file with each replacement made once.
-std::string edited(std::vector<std::pair<std::string_view, std::string_view>> replacements,
+std::string edited(const std::vector<std::pair<std::string_view, std::string_view>>& replacements,
                    std::string_view file = termsFile) {
   std::string text = contentsOf(repositoryFile(file));
   for (const auto& [from, to] : replacements) {

@@ -482,15 +482,15 @@ TEST(SolutionPhase, ModeOneLeavesOutTheIdealTermsThatModeTwoHas) {
       {"tests/data/files/feo-sio2-gaye.dat", nullptr, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string{c.file} + " " + (c.code ? c.code : ""));
+    SCOPED_TRACE(std::string{c.file} + " " + (c.code != nullptr ? c.code : ""));
     loadSystem(c.file);
     const int p = 2;
-    if (c.code) setModel(p, ModelCode{c.code});
+    if (c.code != nullptr) setModel(p, ModelCode{c.code});
     evaluateStandardStates();
     const PhaseRange range = PHRANGE[p];
     std::vector<double> x;  // 1, 2, ... over the unmarked ones, normalised
     for (const int J : range.unmarked()) x.push_back(J - range.offset());
-    for (double& value : x) value /= static_cast<double>(x.size() * (x.size() + 1) / 2);
+    for (double& value : x) value /= static_cast<double>(x.size() * (x.size() + 1)) / 2;
     setFractions(p, x);
     for (const SolutionMode mode : {SolutionMode::withoutIdeal, SolutionMode::withIdeal}) {
       SCOPED_TRACE(static_cast<int>(mode));

@@ -18,6 +18,7 @@
 #include "records/system.h"
 #include "support/equilibrium_misses.h"
 #include "support/host.h"
+#include "support/listed_calculation.h"
 #include "support/model_conditions.h"
 #include "support/user_hooks.h"
 
@@ -47,6 +48,7 @@ int termsOf(int p) {
 /// then the pairs in order.
 std::vector<std::pair<int, int>> pairsInOrder(const std::vector<int>& present) {
   std::vector<std::pair<int, int>> pairs;
+  pairs.reserve(present.size() * (present.size() + 1) / 2);
   for (const int i : present) pairs.emplace_back(i, i);
   for (std::size_t a = 0; a < present.size(); ++a) {
     for (std::size_t b = a + 1; b < present.size(); ++b) pairs.emplace_back(present[a], present[b]);
@@ -204,8 +206,7 @@ TEST(UserModels, EachCodesFileReachesEquilibriumWithASecondPhaseAndIsListed) {
   for (const auto& s : systems) {
     SCOPED_TRACE(s.file);
     HostModels hooks{s.model};
-    loadSystem(s.file);
-    require(QXTQCIO, "ERROR", int32_t{0});
+    loadQuietly(s.file);
     const int32_t none = 0;
     int32_t numcon = 0;
     for (const std::string_view other : {"AQ_IDEAL", "AQ_DAVIES", "AQ_DEBYE_HUECKEL"}) {  // the USXZ alone
@@ -226,13 +227,9 @@ TEST(UserModels, EachCodesFileReachesEquilibriumWithASecondPhaseAndIsListed) {
     EXPECT_LT(misses.balance, 1e-9);
     EXPECT_LT(misses.potential, 1e-6);
 
-    const TemporaryFile listing;
-    constexpr int32_t listChannel = 21;
-    require(QXTQOPEN, listing.path(), listChannel);
-    require(QXTQCIO, "LIST", listChannel);
-    EXPECT_EQ(call(QXTQCEL, " ", none, none, values), 0);
-    require(QXTQCLOS, listChannel);
-    EXPECT_NE(contentsOf(listing.path()).find(std::string{s.phase}), std::string::npos);
+    const ListedCalculation listed = calculateListed(21);
+    EXPECT_EQ(listed.error, 0);
+    EXPECT_NE(listed.listing.find(std::string{s.phase}), std::string::npos);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "records/system.h"
 #include "support/equilibrium_misses.h"
 #include "support/host.h"
+#include "support/listed_calculation.h"
 #include "support/model_conditions.h"
 #include "support/user_hooks.h"
 
@@ -247,13 +248,9 @@ TEST(VirialGas, TheGasReachesEquilibriumWithGraphiteAndIsListed) {
   EXPECT_LT(misses.balance, 1e-9);
   EXPECT_LT(misses.potential, 1e-6);
 
-  const TemporaryFile listing;
-  constexpr int32_t listChannel = 21;
-  require(QXTQOPEN, listing.path(), listChannel);
-  require(QXTQCIO, "LIST", listChannel);
-  EXPECT_EQ(call(QXTQCEL, " ", none, none, values), 0);
-  require(QXTQCLOS, listChannel);
-  EXPECT_NE(contentsOf(listing.path()).find("C(graphite)"), std::string::npos);
+  const ListedCalculation listed = calculateListed(21);
+  EXPECT_EQ(listed.error, 0);
+  EXPECT_NE(listed.listing.find("C(graphite)"), std::string::npos);
 }
 
 }  // namespace

@@ -207,7 +207,7 @@ TEST(Water, TheStateIsFiniteAndOnItsBranchOverTheRangeOfTheAqueousModels) {
         ASSERT_TRUE(water(branch, P, T));
         const WaterState state = H2OSTATE;
         EXPECT_TRUE(std::isfinite(state.GRT) && std::isfinite(state.VRT) && state.rho > 0 && state.VRT > 0);
-        densities[branch == WaterBranch::liquid] = state.rho;
+        densities[branch == WaterBranch::liquid ? 1 : 0] = state.rho;
         // V/RT = d(G/RT)/dP, in dm3/J with P in MPa = J/cm3, by central differences over dP and dP/2
         // combined to leave an error of order dP^4; not across the phase boundary of the critical-region
         // equation, where the volume jumps, nor at its critical point (22.046 MPa), where it diverges.

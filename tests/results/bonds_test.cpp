@@ -86,8 +86,7 @@ std::string listedEquilibrium() {
 TEST(PairPhases, ReachEquilibriumBesideACompoundInBalanceAndWithOnePotential) {
   for (const Equilibrium& e : kPairPhases) {
     SCOPED_TRACE(testing::Message() << e.file << " " << e.mixture);
-    loadSystem(e.file);
-    require(QXTQCIO, "ERROR", int32_t{0});
+    loadQuietly(e.file);
     if (!e.others.empty()) require(QXTQCSP, phaseIndex(e.others), "ELIMINATED");
     setc("T", 0, 0, e.T);
     for (std::size_t c = 0; c < e.amounts.size(); ++c)
@@ -126,8 +125,7 @@ TEST(PairPhases, PairFractionsSumToOneAndObeyThePairExchangeReaction) {
   // NaCl-KCl: x12^2 / (x11 x22) = 4 exp(-V), V = (L0 + L1 Y_NaCl)/RT the energy of the pair
   // (Pelton and Blander, Metall. Trans. B 17 (1986) 805), Y the equivalent fractions x11 + x12/2.
   constexpr double T = 1100;
-  loadSystem("tests/data/files/na-k-cl-quas.dat");
-  require(QXTQCIO, "ERROR", int32_t{0});
+  loadQuietly("tests/data/files/na-k-cl-quas.dat");
   setc("T", 0, 0, T);
   for (const auto& [c, amount] : {std::pair{1, 0.6}, std::pair{2, 0.4}, std::pair{3, 1.0}})
     setc("IA", 0, c, amount);
@@ -150,8 +148,7 @@ TEST(PairPhases, PairFractionsSumToOneAndObeyThePairExchangeReaction) {
        {std::tuple{"tests/data/files/cu-ag-au-quas.dat", "LIQUID", 1500.0, std::vector{0.5, 0.3, 0.2}},
         std::tuple{"tests/data/files/cao-sio2-qsol.dat", "LIQUID", 2300.0, std::vector{0.5, 0.5, 1.5}}}) {
     SCOPED_TRACE(file);
-    loadSystem(file);
-    require(QXTQCIO, "ERROR", int32_t{0});
+    loadQuietly(file);
     setc("T", 0, 0, T2);
     for (std::size_t c = 0; c < amounts.size(); ++c) setc("IA", 0, static_cast<int32_t>(c + 1), amounts[c]);
     require(QXTQCE, " ", none, none, in);
@@ -171,8 +168,7 @@ TEST(PairPhases, PairFractionsSumToOneAndObeyThePairExchangeReaction) {
 TEST(PairPhases, ThePairsOfAPhaseOfOneSpeciesAreItsLikePairs) {
   // The QSOL liquid with CaO, then with SiO2 alone: its pairs are then all SiO2-SiO2, whatever the
   // calculation before found.
-  loadSystem("tests/data/files/cao-sio2-qsol.dat");
-  require(QXTQCIO, "ERROR", int32_t{0});
+  loadQuietly("tests/data/files/cao-sio2-qsol.dat");
   setc("T", 0, 0, 2300);
   const int32_t none = 0;
   const double values[2] = {0, 0};
@@ -191,8 +187,7 @@ TEST(PairPhases, ThePairsOfAPhaseOfOneSpeciesAreItsLikePairs) {
 }
 
 TEST(PairPhases, TQBONDReadsItsIndicesAndRefusesThoseOfNoPair) {
-  loadSystem("tests/data/files/na-k-cl-quas.dat");
-  require(QXTQCIO, "ERROR", int32_t{0});
+  loadQuietly("tests/data/files/na-k-cl-quas.dat");
   const int32_t liquid = phaseIndex("LIQUID");
   const int32_t solid = phaseIndex("NaCl(s)");
   const int32_t none = 0;
@@ -201,14 +196,10 @@ TEST(PairPhases, TQBONDReadsItsIndicesAndRefusesThoseOfNoPair) {
   EXPECT_EQ(call(QXTQBOND, liquid, int32_t{1}, int32_t{4}, none, none, &value),
             PHASICA_BAD_CONSTITUENT_INDEX);
   EXPECT_EQ(call(QXTQBOND, solid, int32_t{1}, int32_t{1}, none, none, &value), PHASICA_NO_PAIR_FRACTIONS);
-  std::string message(3 * 80, ' ');
-  int32_t error = 0;
-  QXTQERR(message.data(), 80, &error);
-  EXPECT_THAT(message, HasSubstr("not calculated for NaCl(s)"));
+  EXPECT_THAT(errorMessage(), HasSubstr("not calculated for NaCl(s)"));
 
   // The quadruplets of a SUBG matte of Cu and Fe on sublattice 1 and S on sublattice 2, numbered 3.
-  loadSystem("tests/data/files/cu-fe-s-subg.dat");
-  require(QXTQCIO, "ERROR", int32_t{0});
+  loadQuietly("tests/data/files/cu-fe-s-subg.dat");
   const int32_t matte = phaseIndex("MATTE");
   const int p = matte + callerPhaseOffset();
   const PhaseRange& range = PHRANGE[p];

@@ -190,7 +190,7 @@ std::vector<double> everyResult() {
   for (const std::string_view option : options) {
     for (int32_t phase = -1; phase <= phases; ++phase) {
       for (int32_t constituent = -1; constituent <= maxNames; ++constituent) {
-        std::array<double, 2 * maxNames> values{};
+        std::array<double, std::size_t{2} * maxNames> values{};
         double* out = values.data();
         const int32_t error = call(QXTQGETR, option, phase, constituent, out);
         results.push_back(error);
@@ -274,8 +274,7 @@ TEST(EquilibriumListing, AHostWithADecimalCommaGetsTheSameText) {
 /// with nothing present: each test gives it what it shows.
 struct HandState {
   explicit HandState(std::string_view file) {
-    loadSystem(file);
-    require(QXTQCIO, "ERROR", int32_t{0});
+    loadQuietly(file);
     SPWST.fill(WorkingStatus::entered);
     PHWST.fill(WorkingStatus::entered);
     CECTRL.T = 1000;
@@ -284,7 +283,7 @@ struct HandState {
     CECTRL.mode = ConditionMode::global;
   }
 
-  std::string listing() const {
+  static std::string listing() {
     ListingFile file;
     RESLIST(listChannel);
     return file.text();
@@ -319,7 +318,7 @@ TEST(EquilibriumListing, TwoDecimalsTakeTheNarrowestFieldThatLeavesABlank) {
     SCOPED_TRACE(x);
     std::string line = " T = K";
     FMTFIX2(line, 5, x);
-    EXPECT_EQ(line.size(), 78u);
+    EXPECT_EQ(line.size(), 78U);
     EXPECT_EQ(line.substr(0, expected.size()), expected);
     EXPECT_EQ(line.find_first_not_of(' ', expected.size()), std::string::npos);
   }
@@ -554,8 +553,7 @@ TEST(EquilibriumListing, WarnsOfAnUnsettledResultAndOfAMixingFractionTargetOnSin
 }
 
 TEST(EquilibriumListing, WithoutAMixtureTheCompoundsHaveAHeadingOfTheirOwn) {
-  loadSystem("data/c-h-o.dat");
-  require(QXTQCIO, "ERROR", int32_t{0});
+  loadQuietly("data/c-h-o.dat");
   require(QXTQCSP, phaseIndex("GAS"), "ELIMINATED");
   setc("T", 0, 0, 1000);
   setc("IA", 0, 1, 2);

@@ -330,9 +330,7 @@ class Walk {
     if (volumeClass == 2) Values{*this}.real();
     if (volumeClass == 3) Values{*this}.reals(11);
     if (high % 2 == 0) Values{*this}.reals(phase <= solutions_ && !marked ? 2 : 4);
-    if (marked) {
-      Values{*this}.reals(2);
-    } else if (code.begins("QUSL") || code.begins("SUBM") || code.is("SUBP") || code.is("SUBK")) {
+    if (marked || code.begins("QUSL") || code.begins("SUBM") || code.is("SUBP") || code.is("SUBK")) {
       Values{*this}.reals(2);
     } else if (code.is("GAYE")) {
       Values cell{*this};

@@ -38,14 +38,22 @@ int32_t call(Routine routine, const Arguments&... values) {
   return error;
 }
 
-/// The same for a call that has to succeed.
+/// The three lines of the last error message (TQERR), of `width` characters each, one after the other.
+inline std::string errorMessage(int32_t width = 80) {
+  std::string lines(3 * static_cast<std::size_t>(width), ' ');
+  int32_t error = 0;
+  QXTQERR(lines.data(), width, &error);
+  return lines;
+}
+
+/// Its first line.
+inline std::string firstMessageLine(int32_t width = 80) { return errorMessage(width).substr(0, width); }
+
+/// The same as call() for a call that has to succeed.
 template <class Routine, class... Arguments>
 void require(Routine routine, const Arguments&... values) {
   if (call(routine, values...) == 0) return;
-  std::string message(3 * 80, ' ');
-  int32_t error = 0;
-  QXTQERR(message.data(), 80, &error);
-  ADD_FAILURE() << message;
+  ADD_FAILURE() << errorMessage();
 }
 
 /// The indices of a phase, a constituent of a phase and a system component by their names, for a test
@@ -73,6 +81,13 @@ inline std::string repositoryFile(std::string_view path) {
 
 /// Starts the library anew, with its error messages silenced.
 void startLibrary();
+
+/// Sets a condition with TQSETC and returns its error number; the number that TQSETC gives the condition
+/// is left out.
+inline int32_t setc(std::string_view option, int32_t phase, int32_t constituent, double value) {
+  int32_t numcon = 0;
+  return call(QXTQSETC, option, phase, constituent, value, &numcon);
+}
 
 /// A file that is deleted with this object.
 class TemporaryFile {

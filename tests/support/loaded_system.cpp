@@ -81,8 +81,8 @@ std::string encoded(DataForm form, const DataRecords& records, const std::array<
 std::array<int32_t, 11> usedSizes() {
   std::array<int32_t, 11> sizes{};
   int32_t error = -1;
-  QXTQUSED(&sizes[0], &sizes[1], &sizes[2], &sizes[3], &sizes[4], &sizes[5], &sizes[6], &sizes[7], &sizes[8],
-           &sizes[9], &sizes[10], &error);
+  QXTQUSED(sizes.data(), &sizes[1], &sizes[2], &sizes[3], &sizes[4], &sizes[5], &sizes[6], &sizes[7],
+           &sizes[8], &sizes[9], &sizes[10], &error);
   return sizes;
 }
 

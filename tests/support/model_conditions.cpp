@@ -17,6 +17,11 @@ void loadSystem(std::string_view path) {
   ASSERT_EQ(loadDataFile(DataForm::ascii, repositoryFile(path)), 0) << path;
 }
 
+void loadQuietly(std::string_view path) {
+  loadSystem(path);
+  require(QXTQCIO, "ERROR", int32_t{0});
+}
+
 void setConditions(double T, double P) {
   CECTRL.T = T;
   CECTRL.P = P;

@@ -11,6 +11,9 @@ inline constexpr double R = 8.31451;
 /// Starts the library anew and loads an ASCII data-file of the repository: `loadSystem("data/pb-sn.dat")`.
 void loadSystem(std::string_view path);
 
+/// The same, with the messages of the errors that the tests provoke silenced.
+void loadQuietly(std::string_view path = "data/c-h-o.dat");
+
 /// Sets T (K) and P (bar) for an evaluation, and takes them as its reference too.
 void setConditions(double T, double P);
 

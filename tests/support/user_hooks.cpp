@@ -77,7 +77,7 @@ HostModels::HostModels(HookModel m) {
   counted = {};
 }
 HostModels::~HostModels() { model = HookModel::empty; }
-const HookCalls& HostModels::calls() const { return counted; }
+const HookCalls& HostModels::calls() { return counted; }
 void HostModels::forgetCalls() { counted = {}; }
 
 }  // namespace phasica::test

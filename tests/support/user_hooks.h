@@ -33,8 +33,8 @@ class HostModels {
   HostModels(const HostModels&) = delete;
   HostModels& operator=(const HostModels&) = delete;
 
-  const HookCalls& calls() const;
-  void forgetCalls();
+  static const HookCalls& calls();
+  static void forgetCalls();
 };
 
 }  // namespace phasica::test

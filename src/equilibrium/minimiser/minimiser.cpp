@@ -307,6 +307,8 @@ std::optional<Stage> reviveMissing(Search& search) {
     if (revived.empty()) continue;
     const ModelCode code = MODELCD[p];
     const bool tiny = largest < 100 * AMINTH && !code.startsWith("QUSL") && !code.startsWith("SUB");
+    // A tiny phase is updated first if it keeps the balance, and else only after the volume's turn.
+    // NOLINTNEXTLINE(bugprone-branch-clone)
     if (tiny && keepsTheBalance({revived.begin(), revived.end()})) {
       PHUPDT(p);
     } else if (search.VOLOFF) {

@@ -154,7 +154,8 @@ bool basisKeepsItsRank() {
     if (SPAMT[j] > 0) addColumn(j);
   }
   for (const int c : ASMWORK.ASMSPL) addColumn(c);
-  return GAUSRANK(RANKWORK, columns, rows) >= rows;
+  // RANKWORK holds a species a row: its rows are the columns of the stoichiometry.
+  return GAUSRANK(RANKWORK, columns, rows) >= rows;  // NOLINT(readability-suspicious-call-argument)
 }
 
 /// Some amount row of the assemblage has, in the phase of j, no other constituent with an amount.

@@ -139,14 +139,14 @@ class PotentialBounds {
     }
   }
 
-  void fix(int r, int c, double value) {
+  static void fix(int r, int c, double value) {
     if (!FIXPH.full()) FIXPH.add(c);
     PIVEC[r] = value;
   }
 
   /// The target phase fixes the row itself where its constituent lies on the side of the bound that
   /// fixed it; elsewhere the other side's constituent takes over.
-  void checkTargetPhase(int r, int other, double fixing, double otherBound, int sign) {
+  void checkTargetPhase(int r, int other, double fixing, double otherBound, int sign) const {
     if (target_ == 0 || other == 0) return;
     const int t = PHSOLE[target_];
     if (t == 0 || !SPFREE[t] || STOICH[t][r] * sign <= 0) return;

@@ -164,7 +164,8 @@ void determinedRows(int phase, int lastRow) {
                  [&](int i) { return SPPHASE[i] != phase && SPPART(i) && STOICH[i][r] != 0; });
   };
   const int untouched = firstOf(open, [&](int r) { return !touchedElsewhere(r); });
-  if (untouched > NROWX) exchangeRows(untouched, NROWX);
+  // The untouched row takes the place of row NROWX.
+  if (untouched > NROWX) exchangeRows(untouched, NROWX);  // NOLINT(readability-suspicious-call-argument)
 }
 
 // ---- The stability test of a candidate on free rows
@@ -253,7 +254,7 @@ class StabilityTest {
   /// chemical potentials on the scale of its amounts (ln PHAMT added), as the step compares amounts.
   /// PHCOMPOT returns at once over an empty range of rows, when the phase determines no free potential,
   /// and leaves that term out: the descent would then never settle but scale every amount alike.
-  bool followFreePotentials() {
+  bool followFreePotentials() const {
     if (NROWX >= ROWFIRST) return PHCOMPOT(p_, ROWFIRST, NROWX) == 0;
     const double lnAmount = SAFELOG(PHAMT[p_], logFloor);
     for (const int i : PHRANGE[p_].all()) {
@@ -440,6 +441,8 @@ void proposeMixtures() {
     const double m = PHDRIVE[p] / STABSUM(p);
     if (!(m >= STEPREC.STPMAX && PHDRIVE[p] >= proposalFloor)) continue;
     const bool alone = NGAPCPY(p) == 0 && SUBOPART[p] == 0;
+    // The cases are tried in this order: several of them add the phase alike.
+    // NOLINTNEXTLINE(bugprone-branch-clone)
     if (PHDRIVE[p] > supersaturated && alone) {
       ASMADD(p, m);
     } else if (alone || (PHAMT[GAPCOPY1(p)] == 0 && NGAPCPY(p) > 0 && PHDRIVE[p] < supersaturated)) {

@@ -353,6 +353,8 @@ PathSlopes alongPath(const PerCation<double>& Vt) {
   for (const int a : anionSlots()) {
     const CationMatrix& R = c.R[a];
     const CationMatrix& U = c.U[a];
+    // NOLINTBEGIN(clang-analyzer-core.CallAndMessage): Clang 14's analyzer loses V, a reference that
+    // the lambdas capture, and takes it for uninitialised
     const auto psi = [&](int k, int l) { return V[k] * V[l] * R[k][l]; };
     const auto psi1 = [&](int k, int l) {
       return (Vt[k] * V[l] + V[k] * Vt[l] + V[k] * V[l] * U[k][l]) * R[k][l];
@@ -361,6 +363,7 @@ PathSlopes alongPath(const PerCation<double>& Vt) {
       const double u = U[k][l];
       return (2 * Vt[k] * Vt[l] + 2 * (Vt[k] * V[l] + V[k] * Vt[l]) * u + V[k] * V[l] * u * u) * R[k][l];
     };
+    // NOLINTEND(clang-analyzer-core.CallAndMessage)
     double scale = 1;
     double s1 = 0;
     double s2 = 0;

@@ -335,7 +335,8 @@ void iterateAmounts() {
       w.QPY[PI] -= step * w.QPDEL[PI] * w.QPY[PI];
       if (w.QPY[PI] < smallestAmount) w.QPY[PI] = 0;
     }
-    bounds.STEPCTL(largest, before, largestStepRatio);
+    // The largest residual is the current step's, and the ratio the bound of its change.
+    bounds.STEPCTL(largest, before, largestStepRatio);  // NOLINT(readability-suspicious-call-argument)
     if (pass > 1 && (pass >= maxPasses || before == 0)) return;
   }
 }

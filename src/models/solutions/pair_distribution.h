@@ -3,6 +3,8 @@
 // holds one phase at a time.
 #pragma once
 
+#include <algorithm>
+
 #include "base/array.h"
 #include "models/excess_work.h"
 #include "records/constants.h"
@@ -25,8 +27,8 @@ struct PairNumbering {
   int like(int q) const { return unlike() + q; }
   /// The unlike pair of two different species, in either order.
   int of(int a, int b) const {
-    if (a > b) return of(b, a);
-    return (2 * n - a) * (a - 1) / 2 + b - a;
+    const auto [low, high] = std::minmax(a, b);
+    return (2 * n - low) * (low - 1) / 2 + high - low;
   }
 };
 

@@ -1,0 +1,4 @@
+// A header that follows the layers.
+#pragma once
+
+#include "phasica.h"
