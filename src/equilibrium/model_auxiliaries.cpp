@@ -8,6 +8,7 @@
 #include "base/numeric.h"
 #include "equilibrium/results.h"
 #include "models/fraction_bounds.h"
+#include "models/magnetic.h"
 #include "models/solutions/quasichemical_pairs.h"
 #include "models/standard_state.h"
 #include "records/bonds.h"
@@ -210,6 +211,17 @@ bool convertsUnits(int phase) {
   return code.startsWith("SUBG") || code.startsWith("QU") || code.is("SUBS") ||
          SLKIND[phase] == SublatticeKind::perSite || PHEXCESS[phase] == ExcessModel::ionicLiquid ||
          PHEXCESS[phase] == ExcessModel::quadruplet;
+}
+
+double reportedReference(int J) {
+  const double G = activityReference(J);
+  const int p = SPPHASE[J];
+  if (!isMixture(p)) return G;
+  const bool firstGroup = PHRANGE[p].unmarked().contains(J);
+  if (!firstGroup) return G;
+  if (PHEXCESS[p] == ExcessModel::quadruplet) return G * SPWEIGHT[J];
+  if (SLKIND[p] == SublatticeKind::perSite) return G / SITEFAC[p];
+  return G;
 }
 
 void MODELAUX(int phase, AuxiliaryUse use) {
