@@ -24,8 +24,9 @@ struct Case {
   std::array<double, 3> incoming;  ///< mol of each system component, in the file's order
 };
 
-// Per mole of sites (SUBL, SUBE, SUBO) and with the site numbers kept (SUBLM), quadruplets (SUBG),
-// ordinary mixtures, and a stoichiometric phase beside a mixture (graphite with ferrite or the gas).
+// Per mole of sites (SUBL, SUBE, SUBO) and with the site numbers kept (SUBLM), quadruplets (SUBG), an
+// ionic liquid (SUBI), pairs per weight (QUSL), sublattice species (SUBS), ordinary mixtures, and a
+// stoichiometric phase beside a mixture (graphite with ferrite or the gas).
 constexpr Case kCases[] = {
     {"tests/data/files/ni-al-ordering.dat", 1000, {0.3, 0.7}},
     {"tests/data/files/fe-ni-c-sube.dat", 1200, {0.7, 0.2, 0.1}},
@@ -33,6 +34,12 @@ constexpr Case kCases[] = {
     {"tests/data/files/al-cr-ni-subl.dat", 1400, {0.2, 0.2, 0.6}},
     {"tests/data/files/cu-fe-s-subg.dat", 1500, {2, 1, 2}},
     {"tests/data/files/cu-fe-s-subg.dat", 1050, {0.2, 0.9, 1.0}},
+    {"tests/data/files/cu-fe-s-subg-terms.dat", 1050, {0.2, 0.9, 1.1}},
+    {"tests/data/files/ca-si-o-subi.dat", 2300, {1, 1, 3}},
+    {"tests/data/files/fe-ni-s-ionic.dat", 1800, {0.5, 0.3, 0.4}},
+    {"tests/data/files/na-k-cl-qusl.dat", 1200, {0.5, 0.5, 1}},
+    {"tests/data/files/na-k-cl-subs.dat", 900, {0.5, 0.5, 1}},
+    {"tests/data/files/na-mg-cl-salt.dat", 1100, {1, 0.5, 2}},
     {"data/fe-c.dat", 1000, {0.9, 0.1}},
     {"data/fe-c.dat", 1300, {0.97, 0.03}},
     {"data/pb-sn.dat", 450, {0.3, 0.7}},
