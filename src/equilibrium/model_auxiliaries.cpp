@@ -204,6 +204,15 @@ void fromPairUnits(int p, AuxiliaryUse use) {
   if (perWeight) recompute(p);
 }
 
+/// The formula units of its stoichiometry that one unit of GRT of a first-group constituent holds after
+/// the calculation: a mole of sites holds 1/SITEFAC; the pair models keep G/RT per SPWEIGHT of them.
+double formulaUnitsPerStandardUnit(int p, int J) {
+  const ModelCode code = MODELCD[p];
+  if (SLKIND[p] == SublatticeKind::perSite) return 1 / SITEFAC[p];
+  if (code.startsWith("SUBG") || code.startsWith("QUSL") || code.is("QUAS")) return SPWEIGHT[J];
+  return 1;
+}
+
 }  // namespace
 
 bool convertsUnits(int phase) {
@@ -216,12 +225,9 @@ bool convertsUnits(int phase) {
 double reportedReference(int J) {
   const double G = activityReference(J);
   const int p = SPPHASE[J];
-  if (!isMixture(p)) return G;
-  const bool firstGroup = PHRANGE[p].unmarked().contains(J);
-  if (!firstGroup) return G;
-  if (PHEXCESS[p] == ExcessModel::quadruplet) return G * SPWEIGHT[J];
-  if (SLKIND[p] == SublatticeKind::perSite) return G / SITEFAC[p];
-  return G;
+  if (!isMixture(p) || !PHRANGE[p].unmarked().contains(J)) return G;
+  // The magnetic part comes off ln a after the conversion, so it stays as it is.
+  return formulaUnitsPerStandardUnit(p, J) * GRT[J] + (G - GRT[J]);
 }
 
 void MODELAUX(int phase, AuxiliaryUse use) {

@@ -120,6 +120,8 @@ std::optional<ComponentPotentials> COMPPOT() {
   List<Row, eliminationSize> rows;
   for (const int j : constituents()) {
     if (!(ACTIV[j] > 0) || LNACT[j] <= logFloor || rows.size() == eliminationSize) continue;
+    // A constituent without components, such as a pair of a quasichemical liquid, says nothing of them.
+    if (allOf(components(), [j](int c) { return STOICHD[j][c] == 0; })) continue;
     rows.add({j, reportedReference(j) + LNACT[j]});
   }
   const int n = rows.size();

@@ -25,8 +25,9 @@ struct Case {
 };
 
 // Per mole of sites (SUBL, SUBE, SUBO) and with the site numbers kept (SUBLM), quadruplets (SUBG), an
-// ionic liquid (SUBI), pairs per weight (QUSL), sublattice species (SUBS), ordinary mixtures, and a
-// stoichiometric phase beside a mixture (graphite with ferrite or the gas).
+// ionic liquid (SUBI), pairs per weight (QUSL, QUSLM beside SUBM and SUBK), pairs of the quasichemical
+// liquid (QUAS, beside QMIX), sublattice species (SUBS), ordinary mixtures, and a stoichiometric phase
+// beside a mixture (graphite with ferrite or the gas).
 constexpr Case kCases[] = {
     {"tests/data/files/ni-al-ordering.dat", 1000, {0.3, 0.7}},
     {"tests/data/files/fe-ni-c-sube.dat", 1200, {0.7, 0.2, 0.1}},
@@ -38,6 +39,9 @@ constexpr Case kCases[] = {
     {"tests/data/files/ca-si-o-subi.dat", 2300, {1, 1, 3}},
     {"tests/data/files/fe-ni-s-ionic.dat", 1800, {0.5, 0.3, 0.4}},
     {"tests/data/files/na-k-cl-qusl.dat", 1200, {0.5, 0.5, 1}},
+    {"tests/data/files/fe-ni-s-sulphides.dat", 1400, {0.3, 0.2, 0.5}},
+    {"tests/data/files/cu-ag-au-quas.dat", 1400, {0.4, 0.3, 0.3}},
+    {"tests/data/files/na-k-cl-quas.dat", 1200, {0.5, 0.5, 1}},
     {"tests/data/files/na-k-cl-subs.dat", 900, {0.5, 0.5, 1}},
     {"tests/data/files/na-mg-cl-salt.dat", 1100, {1, 0.5, 2}},
     {"data/fe-c.dat", 1000, {0.9, 0.1}},
