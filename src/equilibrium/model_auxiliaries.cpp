@@ -8,6 +8,7 @@
 #include "base/numeric.h"
 #include "equilibrium/results.h"
 #include "models/fraction_bounds.h"
+#include "models/magnetic.h"
 #include "models/solutions/quasichemical_pairs.h"
 #include "models/standard_state.h"
 #include "records/bonds.h"
@@ -203,6 +204,15 @@ void fromPairUnits(int p, AuxiliaryUse use) {
   if (perWeight) recompute(p);
 }
 
+/// The formula units of its stoichiometry that one unit of GRT of a first-group constituent holds after
+/// the calculation: a mole of sites holds 1/SITEFAC; the pair models keep G/RT per SPWEIGHT of them.
+double formulaUnitsPerStandardUnit(int p, int J) {
+  const ModelCode code = MODELCD[p];
+  if (SLKIND[p] == SublatticeKind::perSite) return 1 / SITEFAC[p];
+  if (code.startsWith("SUBG") || code.startsWith("QUSL") || code.is("QUAS")) return SPWEIGHT[J];
+  return 1;
+}
+
 }  // namespace
 
 bool convertsUnits(int phase) {
@@ -210,6 +220,14 @@ bool convertsUnits(int phase) {
   return code.startsWith("SUBG") || code.startsWith("QU") || code.is("SUBS") ||
          SLKIND[phase] == SublatticeKind::perSite || PHEXCESS[phase] == ExcessModel::ionicLiquid ||
          PHEXCESS[phase] == ExcessModel::quadruplet;
+}
+
+double reportedReference(int J) {
+  const double G = activityReference(J);
+  const int p = SPPHASE[J];
+  if (!isMixture(p) || !PHRANGE[p].unmarked().contains(J)) return G;
+  // The magnetic part comes off ln a after the conversion, so it stays as it is.
+  return formulaUnitsPerStandardUnit(p, J) * GRT[J] + (G - GRT[J]);
 }
 
 void MODELAUX(int phase, AuxiliaryUse use) {

@@ -57,6 +57,12 @@ PerComponent<double> elementValues(int phase, const PerName<double>& values);
 
 enum class AuxiliaryUse { beforeProperties = 0, results = 1 };
 void MODELAUX(int phase, AuxiliaryUse use);
+/// G/RT of a constituent on its own in the unit in which MODELAUX has left its ln a for the results, so
+/// that the sum of the two is its potential over RT per formula unit of its stoichiometry: G/RT per
+/// mole of sites (SITEFAC formula units) becomes per formula unit, and so does that of a pair of SUBG,
+/// QUSL or QUAS, which the model holds per SPWEIGHT. An ionic liquid's end-members are back in the
+/// data-file's units already.
+[[nodiscard]] double reportedReference(int constituent);
 /// Whether MODELAUX changes anything of the phase: its model counts in units other than the results'.
 [[nodiscard]] bool convertsUnits(int phase);
 

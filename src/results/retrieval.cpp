@@ -7,11 +7,11 @@
 
 #include "base/elimination.h"
 #include "base/numeric.h"
+#include "equilibrium/results.h"
 #include "frame/call.h"
 #include "frame/keywords.h"
 #include "frame/lookup.h"
 #include "frame/units.h"
-#include "models/magnetic.h"
 #include "phasica.h"
 #include "records/conditions.h"
 #include "records/equilibrium_state.h"
@@ -120,7 +120,9 @@ std::optional<ComponentPotentials> COMPPOT() {
   List<Row, eliminationSize> rows;
   for (const int j : constituents()) {
     if (!(ACTIV[j] > 0) || LNACT[j] <= logFloor || rows.size() == eliminationSize) continue;
-    rows.add({j, activityReference(j) + LNACT[j]});
+    // A constituent without components, such as a pair of a quasichemical liquid, says nothing of them.
+    if (allOf(components(), [j](int c) { return STOICHD[j][c] == 0; })) continue;
+    rows.add({j, reportedReference(j) + LNACT[j]});
   }
   const int n = rows.size();
   for (const int r : upTo(n)) {
