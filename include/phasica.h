@@ -659,7 +659,7 @@ PHASICA_API void PHASICA_CALL QXTQSTRM(const char* stream, int32_t streamLength,
  *   value   out  in the units of TQCSU; 0 when no condition is set
  * Nothing else changes: the results of the last calculation read the same afterwards.
  * Errors 202 no stream has that name; 201 an unknown option; 510, 509 the stream has no temperature or
- * pressure (TQSTTP). */
+ * pressure (TQSTTP); 510 also a property that has no finite value at the stream's temperature. */
 PHASICA_API void PHASICA_CALL QXTQSTXP(const char* stream, int32_t streamLength, const char* option,
                                        int32_t optionLength, double* value, int32_t* ierr);
 
