@@ -133,7 +133,7 @@ enum PhasicaError {
 
   /* Calculations: 700 plus the status of the calculation, whose results are cleared */
   PHASICA_ALL_ASSEMBLAGES_TRIED = 701,
-  PHASICA_TOO_MANY_ASSEMBLAGES = 702,  /* 400 have been tried */
+  PHASICA_TOO_MANY_ASSEMBLAGES = 702,  /* 400 have been tried, or the search has done its most work */
   PHASICA_IMPOSSIBLE_INPUT = 703,      /* no equilibrium has these incoming amounts, T or P */
   PHASICA_NO_INDEPENDENT_AMOUNT = 704, /* one incoming amount must be independent and not zero */
   PHASICA_MASS_BALANCE_UNSOLVABLE = 705,
