@@ -696,7 +696,7 @@ class CallSequence {
     const double value = in_.real();
     int32_t error = 0;
     QXTQCDAT(&kind, &i2, &i3, &i4, &phase, &value, &error);
-    expect("TQCDAT", error, {204, 402, 403, 1004, 1005, 1006, 1008, 1009, 1021, 1022, 1023, 1024, 1025});
+    expect("TQCDAT", error, {201, 204, 402, 403, 1004, 1005, 1006, 1008, 1009, 1021, 1022, 1023, 1024, 1025});
   }
 
   void parameterTexts() {

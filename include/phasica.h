@@ -133,7 +133,7 @@ enum PhasicaError {
 
   /* Calculations: 700 plus the status of the calculation, whose results are cleared */
   PHASICA_ALL_ASSEMBLAGES_TRIED = 701,
-  PHASICA_TOO_MANY_ASSEMBLAGES = 702,  /* 400 have been tried */
+  PHASICA_TOO_MANY_ASSEMBLAGES = 702,  /* 400 have been tried, or the search has done its most work */
   PHASICA_IMPOSSIBLE_INPUT = 703,      /* no equilibrium has these incoming amounts, T or P */
   PHASICA_NO_INDEPENDENT_AMOUNT = 704, /* one incoming amount must be independent and not zero */
   PHASICA_MASS_BALANCE_UNSOLVABLE = 705,
@@ -659,7 +659,7 @@ PHASICA_API void PHASICA_CALL QXTQSTRM(const char* stream, int32_t streamLength,
  *   value   out  in the units of TQCSU; 0 when no condition is set
  * Nothing else changes: the results of the last calculation read the same afterwards.
  * Errors 202 no stream has that name; 201 an unknown option; 510, 509 the stream has no temperature or
- * pressure (TQSTTP). */
+ * pressure (TQSTTP); 510 also a property that has no finite value at the stream's temperature. */
 PHASICA_API void PHASICA_CALL QXTQSTXP(const char* stream, int32_t streamLength, const char* option,
                                        int32_t optionLength, double* value, int32_t* ierr);
 

@@ -36,6 +36,11 @@ bool isOpenFor(int channel, RecordForm form) {
   return isOpenAs(channel, FileAccess::raw);
 }
 
+bool isControlCharacter(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return code < 32 || code == 127;
+}
+
 /// Reads and drops bytes.
 bool skip(int channel, int64_t count) {
   std::array<std::byte, 512> dropped;
@@ -117,7 +122,8 @@ RecordSource& RecordSource::operator>>(std::span<char> field) {
     failed_ = !nextWord(word);
     if (!failed_) copyPadded(word, field);
   } else {
-    failed_ = !readBinary(std::as_writable_bytes(field));
+    failed_ = !readBinary(std::as_writable_bytes(field)) ||
+              (texts_ == Texts::lines && std::ranges::any_of(field, isControlCharacter));
   }
   return *this;
 }

@@ -38,7 +38,12 @@ enum class RecordForm {
 /// reports it.
 class RecordSource {
  public:
-  RecordSource(int channel, RecordForm form) : channel_{channel}, form_{form} {}
+  /// What the texts of the binary forms stand for: any bytes, or text of lines (or parts of one), which
+  /// holds no control character: neither a line break nor what the ASCII form reads as a blank.
+  enum class Texts { bytes, lines };
+
+  RecordSource(int channel, RecordForm form, Texts texts = Texts::bytes)
+      : channel_{channel}, form_{form}, texts_{texts} {}
 
   void begin();
   RecordSource& operator>>(int32_t& value);
@@ -68,6 +73,7 @@ class RecordSource {
 
   int channel_;
   RecordForm form_;
+  Texts texts_;
   bool failed_ = false;
 
   // Free format: the line that the record has reached, and the column after its last value.

@@ -108,6 +108,9 @@ struct TernaryLine {
   int partner;
 };
 
+/// Whether an integer fits a field of the ASCII form: what it cannot hold, the writer cannot write back.
+bool fitsIntegerField(int value) { return value > -10'000 && value < 100'000; }
+
 /// ASCII: 3I5, then three times a method of 5 characters and 2I5, then I5.
 bool readTernaryLine(DataFile& file, TernaryLine& line) {
   if (!file.DFASCII) {
@@ -115,7 +118,10 @@ bool readTernaryLine(DataFile& file, TernaryLine& line) {
     record >> line.member[upTo(3)];
     for (const int g : upTo(3)) record >> std::span<char>{line.method[g]} >> line.X[g] >> line.Y[g];
     record >> line.partner;
-    return record.end();
+    const bool fits = std::ranges::all_of(line.member, fitsIntegerField) &&
+                      std::ranges::all_of(line.X, fitsIntegerField) &&
+                      std::ranges::all_of(line.Y, fitsIntegerField) && fitsIntegerField(line.partner);
+    return record.end() && fits;
   }
   std::array<char, ternaryLineWidth> text{};
   if (!file.records.line(text)) return false;

@@ -521,7 +521,10 @@ Status readSystem(DataFileKind kind) {
   ReadScope scope;
   APISTATE.DFKIND = kind;
   const int channel = IOUNITS.file;
-  DataFile file{.records = RecordSource{channel, recordFormOf(kind)}, .DFASCII = kind == DataFileKind::ascii};
+  // A text of the binary forms stands for a line of the ASCII form, or part of one: one that holds a
+  // control character could not be written back as it is.
+  DataFile file{.records = RecordSource{channel, recordFormOf(kind), RecordSource::Texts::lines},
+                .DFASCII = kind == DataFileKind::ascii};
   const ReadResult result = READDAT(file, scope);
   switch (result) {
     case ReadResult::noTitle: return RAISEERR(PHASICA_CHANNEL_NOT_OPEN);

@@ -34,6 +34,8 @@ constexpr double cancellation = 1e13;
 constexpr double largestTrialLog = -2;
 /// A minimum closes each amount row to this share of what the row holds.
 constexpr double balanceTolerance = 1e-5;
+/// It holds what came in of each system component to this share of what carries the component.
+constexpr double incomingTolerance = 1e-6;
 /// A phase without an amount that could form with a larger driving force, over RT, was left out.
 constexpr double formingTolerance = 1e-6;
 
@@ -109,6 +111,32 @@ bool closesBalance() {
       carried += std::abs(STOICH[j][k] * SPAMT[j]);
     }
     return std::abs(held - BAMT[k]) <= balanceTolerance * std::max(carried, std::abs(BAMT[k]));
+  });
+}
+
+/// Whether the amounts hold, in each system component itself, what the conditions brought in: the rows
+/// that closesBalance() measures are re-expressed in the reference constituents, and a basis of large or
+/// nearly dependent formulas can lose there what came in. Only where all conditions are amounts, as a
+/// potential condition leaves its components open, and without an ionic liquid, whose vacancy end-members
+/// change their formulas with its site numbers.
+bool holdsIncomingAmounts() {
+  if (NPOTC > 0 || SUBIFLAG) return true;
+  return allOf(components(), [](int k) {
+    double incoming = 0;
+    double brought = 0;
+    for (const Condition& condition : INCOND) {
+      const double part = condition.converted * STOICH0[condition.name][k];
+      incoming += part;
+      brought += std::abs(part);
+    }
+    double held = 0;
+    double carried = 0;
+    for (const int j : constituents()) {
+      const double part = STOICH0[j][k] * SPAMT[j];
+      held += part;
+      carried += std::abs(part);
+    }
+    return std::abs(held - incoming) <= incomingTolerance * std::max(carried, brought);
   });
 }
 
@@ -245,7 +273,7 @@ Stage minimise(Preparation& run) {
 Stage afterMinimisation(Preparation& run) {
   // The minimiser ends its refinement after a fixed number of checks, settled or not: what it leaves
   // is a result only when it is a minimum, in balance and with nothing left to form.
-  if (!failed(ENGSTAT) && (!closesBalance() || leavesOutAFormingPhase())) {
+  if (!failed(ENGSTAT) && (!closesBalance() || !holdsIncomingAmounts() || leavesOutAFormingPhase())) {
     ENGSTAT = EngineStatus::allAssemblagesTried;
   }
   if (!failed(ENGSTAT)) {

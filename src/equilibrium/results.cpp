@@ -326,6 +326,19 @@ void workOutProperties() {
   CECTRL.resultVolume = volume;
 }
 
+/// K: far below it, the powers of 1/T in the heat capacity and enthalpy can overflow where G does not.
+constexpr double lowestWaitingTemperature = 1;
+
+/// Whether G/RT of the equilibrium, the sum of each amount times its potential, is finite: amounts near
+/// the largest double give properties that overflow.
+bool gibbsEnergyIsFinite() {
+  double sum = 0;
+  for (const int j : constituents()) {
+    if (SPAMT[j] != 0) sum += SPAMT[j] * (GRT[j] + LNACT[j]);
+  }
+  return std::isfinite(sum);
+}
+
 }  // namespace
 
 void EQRESULT() {
@@ -334,8 +347,15 @@ void EQRESULT() {
   if (PROPLATER && allOf(mixturePhases(), waitsWell)) {
     mixtureResults();
     activities();
-    waitingControl = CECTRL;
-    PENDINGWORK = workOutProperties;
+    if (gibbsEnergyIsFinite() && CECTRL.T >= lowestWaitingTemperature) {
+      waitingControl = CECTRL;
+      PENDINGWORK = workOutProperties;
+      return;
+    }
+    // Properties that may overflow are worked out now, where the calculation sees them: one that does
+    // leaves no result.
+    extensiveProperties();
+    phaseProperties();
     return;
   }
   extensiveProperties();

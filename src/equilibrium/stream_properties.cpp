@@ -1,6 +1,7 @@
 // TQSTXP: an extensive property of the material that one stream brings in, at the stream's own
 // temperature and pressure. A query: whatever the evaluation works in is put back, so that the
 // results of the last calculation and the start of the next stay as they were.
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -79,6 +80,8 @@ Status streamProperty(std::string_view streamText, std::string_view optionText, 
   for (const int p : mixturePhases()) PHWST[p] = WorkingStatus::entered;
   const Properties sum = streamProperties(*stream, StreamAmount::stored);
   restore();
+  // A value that overflows, at a temperature far beyond the data, is none.
+  if (!std::isfinite(sum[*property])) return RAISEERR(PHASICA_BAD_TEMPERATURE);
   *value = sum[*property] * UFACTOR(*property, Direction::toCaller);
   return Status::ok;
 }

@@ -75,6 +75,20 @@ TEST_F(RecordSources, AStreamHasNoFraming) {
   EXPECT_EQ(marker, 4 + 8 + 24);
 }
 
+TEST_F(RecordSources, ATextThatStandsForALineHoldsNoControlCharacter) {
+  for (const char* text : {"Fe3O4\n(s)", "Fe3O4\r(s)", "Fe3O4\t(s)", "Fe3O4\x1a(s)", "Fe3O4\x7f(s)"}) {
+    SCOPED_TRACE(text);
+    const TemporaryFile file{text};
+    std::array<char, 9> name{};
+    ASSERT_TRUE(openChannel(channel, file.path(), FileAccess::raw));
+    EXPECT_TRUE((RecordSource{channel, RecordForm::stream}.record(std::span{name})));
+    EXPECT_EQ(textOf(name), text);
+    ASSERT_TRUE(openChannel(channel, file.path(), FileAccess::raw));
+    EXPECT_FALSE(
+        (RecordSource{channel, RecordForm::stream, RecordSource::Texts::lines}.record(std::span{name})));
+  }
+}
+
 /// Record markers and bytes as a file holds them.
 std::string framed(std::initializer_list<std::pair<int32_t, int>> markersAndBytes) {
   std::string file;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "records/engine.h"
 #include "records/model_state.h"
 #include "support/host.h"
+#include "support/model_conditions.h"
 #include "support/small_system.h"
 
 namespace phasica::test {
@@ -300,6 +302,19 @@ TEST(MinimiserSearch, AnEmptyGapCopyEntersWithTheStrongerTrialAndItsOwnDrivingFo
   EXPECT_EQ(SPTRIAL[PHRANGE[C].first + 1], stronger[1]);
   EXPECT_DOUBLE_EQ(PHDRIVE[C], std::log(PHSSUM[C]));
   EXPECT_DOUBLE_EQ(PHSSUM[C], stronger[0] + stronger[1]);
+}
+
+// A fuzzed Fe-Ni-C data-file of extreme coefficients, on which the search never settles: it ends in 702
+// once it has done its most work, in a fraction of a second, where it once searched on for millions of
+// stages.
+TEST(MinimiserSearch, ASearchThatNeverSettlesEndsAfterItsMostWork) {
+  loadSystem("fuzz/ascii/crashes/timeout-search-over-extreme-data-ends-in-702");
+  int32_t numcon = 0;
+  require(QXTQSETC, "T", int32_t{0}, int32_t{0}, 1000.0, &numcon);
+  for (const int32_t component : {1, 2, 3}) require(QXTQSETC, "IA", int32_t{0}, component, 1.0, &numcon);
+  const double noTarget[2] = {0, 0};
+  EXPECT_EQ(call(QXTQCE, " ", int32_t{0}, int32_t{0}, noTarget), PHASICA_TOO_MANY_ASSEMBLAGES);
+  EXPECT_GT(GMWORK, 500'000);
 }
 
 }  // namespace

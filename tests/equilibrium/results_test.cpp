@@ -313,6 +313,10 @@ TEST(StreamProperties, AreThoseOfTheStreamsMaterialAtItsOwnState) {
   double value = 0;
   EXPECT_EQ(stxp("elsewhere", "H", value), PHASICA_UNKNOWN_STREAM);
   EXPECT_EQ(stxp("feed", "Q", value), PHASICA_UNKNOWN_OPTION);
+  // At a temperature far beyond the data, G overflows: it has no value there.
+  const double farBeyond[2] = {1e300, streamP};
+  ASSERT_EQ(call(QXTQSTTP, "feed", farBeyond), 0);
+  EXPECT_EQ(stxp("feed", "G", value), PHASICA_BAD_TEMPERATURE);
 }
 
 TEST(StreamProperties, AStreamWithoutMaterialHasNone) {

@@ -296,6 +296,7 @@ class CompositionUpdate {
     const bool copies = NGAPCPY(p_) > 0;
     int restarts = 0;
     for (;;) {
+      ++GMWORK;
       if (++passes_ >= passLimit_) {
         if (candidate && PHSSUM[p_] > 1 + std::max(tolerance_, 1e-10)) PHDRIVE[p_] = std::log(PHSSUM[p_]);
         return;

@@ -29,9 +29,10 @@ namespace {
 
 /// Tried assemblages beyond which the search gives up once it enumerates.
 constexpr int triedBeforeGivingUp = 400;
-/// Stages of one minimisation beyond which it gives up: a bound on every path through the search,
-/// far above what a real search takes.
-constexpr long maxStages = 200'000'000;
+/// Work of one minimisation (GMWORK) beyond which it gives up (702): a bound on every path through the
+/// search, and so on the time of a calculation, of a few seconds at most. The longest searches of the
+/// tests and of 100,000 random equilibria on each reference system do less than 100,000.
+constexpr long maxWork = 500'000;
 /// Two compositions are the same to within this difference of every mole fraction.
 constexpr double sameComposition = 1e-9;
 /// Amounts that the finished passes revive and simply keep may add at most this share of a row's amount.
@@ -560,8 +561,9 @@ void GMIN(Start start, bool fromEquilibrium) {
   SUBSTEP = subsetStep();
 
   Stage stage = Stage::init;
-  for (long run = 0; stage != Stage::done; ++run) {
-    if (run == maxStages) {
+  GMWORK = 0;
+  while (stage != Stage::done) {
+    if (++GMWORK > maxWork) {
       ENGSTAT = EngineStatus::tooManyAssemblages;
       endFineAmounts(search);
       return;

@@ -212,6 +212,7 @@ class StabilityTest {
     setUpPasses();
     int starts = 0;
     for (;;) {
+      ++GMWORK;
       PHUPDT(p_);
       if (!(PHAMT[p_] > 0)) return TestEnd::failed;
       if (NGAPCPY(p_) > 0 && GSSTATE.GSRESTART == GSSTATE.GSNEXT && ++starts <= maxTestStarts &&

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "base/numeric.h"
@@ -558,7 +559,9 @@ void SUBGEX(int p) {
     // A binary needs a mixed quadruplet: that of a pair has none.
     if (!blocks.mixed.contains(K)) continue;
     const char letter = slot.subg.XSQLET;
-    if (slot.XSIDX[5] + slot.XSIDX[6] + slot.XSIDX[7] <= 0 && letter != 'B' && letter != 'H') continue;
+    // The exponents are the file's, so their sum is taken wide.
+    const int64_t exponents = int64_t{slot.XSIDX[5]} + slot.XSIDX[6] + slot.XSIDX[7];
+    if (exponents <= 0 && letter != 'B' && letter != 'H') continue;
     PairTerm term = pairTermOf(p, m, slot);
     if (letter == 'H') {
       ternaryProductTerm(p, blocks, term, slot);
