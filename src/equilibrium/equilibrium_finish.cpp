@@ -64,9 +64,13 @@ double trialFraction(int p, int j) {
   return x;
 }
 
-/// The compositions of the constituents that a present mixture lacks, by its potentials.
+/// The compositions of the constituents that a present mixture lacks, by its potentials. A gas that has
+/// an amount only through the basis starts from that composition: left without amounts, each of its
+/// constituents would start at the negligible amount, and the passes would first spend a dozen damped
+/// steps of the common factor lifting them by seven orders of magnitude.
 void completePresentMixture(int p) {
   const Range range = PHRANGE[p].all();
+  const bool withoutAmounts = hasGas() && p == gasPhase && allOf(range, [](int j) { return SPAMT[j] == 0; });
   if (anyOf(range, [](int j) { return XFRAC[j] == 0; })) {
     int& slot = ASMPHLAT(1);
     const int held = slot;
@@ -78,6 +82,10 @@ void completePresentMixture(int p) {
     if (SPWST[j] != WorkingStatus::entered || XFRAC[j] != 0) continue;
     XFRAC[j] = trialFraction(p, j);
     SPAMT[j] = XFRAC[j] * PHAMT[p];
+  }
+  if (!withoutAmounts) return;
+  for (const int j : range) {
+    if (SPWST[j] == WorkingStatus::entered) SPAMT[j] = XFRAC[j] * PHAMT[p];
   }
 }
 

@@ -361,6 +361,44 @@ TEST_F(Preparing, EachAmountIsBoundedByTheRowsThatCarryItWithOneSign) {
   }
 }
 
+// ---- The start estimate
+
+TEST_F(Preparing, AGasThatOnlyTheBasisGivesAnAmountStartsAsAnIdealGasAtTheStartPotentials) {
+  // Methane and oxygen: every reference constituent of the basis is a gas constituent, so the gas has
+  // its amount from the basis alone. At 1 bar an ideal gas in equilibrium with the potentials pi holds
+  // n_j = N exp(sum_k a_jk pi_k - G_j/RT) / sum_i exp(sum_k a_ik pi_k - G_i/RT), N its amount.
+  condition("IA", 1, CH4, 1);
+  condition("IA", 1, O2, 2);
+  ASSERT_TRUE(prepare(1500, 1));
+  EQCLEAR();
+  Stage stage = firstBasis(run);
+  while (stage != Stage::trialCompositions) {
+    switch (stage) {
+      case Stage::estimatePressure: stage = estimatePressure(run); break;
+      case Stage::exchangeBasis: stage = exchangeBasis(run); break;
+      case Stage::cleanAmounts: stage = cleanAmounts(run); break;
+      case Stage::checkFirstPass: stage = checkFirstPass(run); break;
+      case Stage::finalBasis: stage = finalBasis(run); break;
+      default: FAIL() << "the preparation left for stage " << static_cast<int>(stage);
+    }
+  }
+  ASSERT_EQ(trialCompositions(run), Stage::minimise);
+
+  const Range gas = PHRANGE[1].all();
+  const auto drive = [](int j) {
+    double s = -GRT[j];
+    for (const int k : amountRows()) s += STOICH[j][k] * PIVEC[k];
+    return s;
+  };
+  double sum = 0;
+  for (const int j : gas) sum += std::exp(drive(j));
+  ASSERT_GT(PHAMT[1], 0);
+  for (const int j : gas) {
+    SCOPED_TRACE(j);
+    EXPECT_NEAR(SPAMT[j], PHAMT[1] * std::exp(drive(j)) / sum, 1e-9 * PHAMT[1]);
+  }
+}
+
 TEST_F(Preparing, APotentialConditionTakesInWhatTheEquilibriumHoldsBeyondTheIncomingAmounts) {
   // Graphite at unit activity, 1 mol O2 in: an equilibrium of 1 mol CO2 took 1 mol C from the graphite.
   condition("AC", 2, 1, 1);
