@@ -205,13 +205,6 @@ void fromPairUnits(int p, AuxiliaryUse use) {
 
 }  // namespace
 
-bool convertsUnits(int phase) {
-  const ModelCode code = MODELCD[phase];
-  return code.startsWith("SUBG") || code.startsWith("QU") || code.is("SUBS") ||
-         SLKIND[phase] == SublatticeKind::perSite || PHEXCESS[phase] == ExcessModel::ionicLiquid ||
-         PHEXCESS[phase] == ExcessModel::quadruplet;
-}
-
 void MODELAUX(int phase, AuxiliaryUse use) {
   const int p = phase;
   const ModelCode code = MODELCD[p];

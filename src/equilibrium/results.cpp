@@ -11,7 +11,6 @@
 
 #include "base/numeric.h"
 #include "base/sort.h"
-#include "frame/call.h"
 #include "models/magnetic.h"
 #include "models/property_driver.h"
 #include "records/bonds.h"
@@ -295,49 +294,10 @@ void phaseProperties() {
   PHWORK = savedScale;
 }
 
-// ---- Properties worked out when first asked for
-
-/// Whether a mixture's properties can be worked out after its other results: its model leaves the
-/// amounts, fractions and activities as they are when it evaluates them, and counts in the units of
-/// the results, to which they would otherwise be converted after the properties.
-bool waitsWell(int phase) {
-  if (convertsUnits(phase)) return false;
-  switch (PHEXCESS[phase]) {
-    case ExcessModel::none:
-    case ExcessModel::redlichKister:
-    case ExcessModel::hochArpshofen:
-    case ExcessModel::kohlerToop:
-    case ExcessModel::equivalentFractions:
-    case ExcessModel::compoundEnergy: return true;
-    default: return false;
-  }
-}
-
-/// The conditions of the equilibrium whose properties wait: the caller may change them before it asks.
-CalculationControl waitingControl;
-
-void workOutProperties() {
-  const CalculationControl caller = CECTRL;
-  CECTRL = waitingControl;
-  extensiveProperties();
-  phaseProperties();
-  const double volume = CECTRL.resultVolume;
-  CECTRL = caller;
-  CECTRL.resultVolume = volume;
-}
-
 }  // namespace
 
 void EQRESULT() {
-  PENDINGWORK = nullptr;
   orderGapCopies();
-  if (PROPLATER && allOf(mixturePhases(), waitsWell)) {
-    mixtureResults();
-    activities();
-    waitingControl = CECTRL;
-    PENDINGWORK = workOutProperties;
-    return;
-  }
   extensiveProperties();
   mixtureResults();
   activities();

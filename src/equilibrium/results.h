@@ -57,7 +57,5 @@ PerComponent<double> elementValues(int phase, const PerName<double>& values);
 
 enum class AuxiliaryUse { beforeProperties = 0, results = 1 };
 void MODELAUX(int phase, AuxiliaryUse use);
-/// Whether MODELAUX changes anything of the phase: its model counts in units other than the results'.
-[[nodiscard]] bool convertsUnits(int phase);
 
 }  // namespace phasica
