@@ -11,7 +11,6 @@
 
 #include "base/numeric.h"
 #include "base/sort.h"
-#include "frame/call.h"
 #include "models/magnetic.h"
 #include "models/property_driver.h"
 #include "records/bonds.h"
@@ -295,69 +294,10 @@ void phaseProperties() {
   PHWORK = savedScale;
 }
 
-// ---- Properties worked out when first asked for
-
-/// Whether a mixture's properties can be worked out after its other results: its model leaves the
-/// amounts, fractions and activities as they are when it evaluates them, and counts in the units of
-/// the results, to which they would otherwise be converted after the properties.
-bool waitsWell(int phase) {
-  if (convertsUnits(phase)) return false;
-  switch (PHEXCESS[phase]) {
-    case ExcessModel::none:
-    case ExcessModel::redlichKister:
-    case ExcessModel::hochArpshofen:
-    case ExcessModel::kohlerToop:
-    case ExcessModel::equivalentFractions:
-    case ExcessModel::compoundEnergy: return true;
-    default: return false;
-  }
-}
-
-/// The conditions of the equilibrium whose properties wait: the caller may change them before it asks.
-CalculationControl waitingControl;
-
-void workOutProperties() {
-  const CalculationControl caller = CECTRL;
-  CECTRL = waitingControl;
-  extensiveProperties();
-  phaseProperties();
-  const double volume = CECTRL.resultVolume;
-  CECTRL = caller;
-  CECTRL.resultVolume = volume;
-}
-
-/// K: far below it, the powers of 1/T in the heat capacity and enthalpy can overflow where G does not.
-constexpr double lowestWaitingTemperature = 1;
-
-/// Whether G/RT of the equilibrium, the sum of each amount times its potential, is finite: amounts near
-/// the largest double give properties that overflow.
-bool gibbsEnergyIsFinite() {
-  double sum = 0;
-  for (const int j : constituents()) {
-    if (SPAMT[j] != 0) sum += SPAMT[j] * (GRT[j] + LNACT[j]);
-  }
-  return std::isfinite(sum);
-}
-
 }  // namespace
 
 void EQRESULT() {
-  PENDINGWORK = nullptr;
   orderGapCopies();
-  if (PROPLATER && allOf(mixturePhases(), waitsWell)) {
-    mixtureResults();
-    activities();
-    if (gibbsEnergyIsFinite() && CECTRL.T >= lowestWaitingTemperature) {
-      waitingControl = CECTRL;
-      PENDINGWORK = workOutProperties;
-      return;
-    }
-    // Properties that may overflow are worked out now, where the calculation sees them: one that does
-    // leaves no result.
-    extensiveProperties();
-    phaseProperties();
-    return;
-  }
   extensiveProperties();
   mixtureResults();
   activities();

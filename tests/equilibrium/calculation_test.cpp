@@ -389,5 +389,30 @@ TEST(Assemblages, TwoSidesOfABoundaryDifferByOnePhaseOrExchangeLikePhases) {
   }
 }
 
+// A calculation whose equilibrium converges but whose properties no double holds fails with 701, and a
+// plain one as a listed one does, whether the caller then reads the properties or not. 7 mol of gas at
+// 1500 K and 1e-306 bar fill nRT/P = 7 x 0.0831451 x 1500 / 1e-306 = 8.7e308 dm3, beyond the largest
+// double (1.8e308); at 0.05 K the entropy would be taken from the Gibbs energy at 0.05 - 0.1 K.
+TEST(CalculationResults, AnEquilibriumWhosePropertiesAreNotFiniteIsNoSuccess) {
+  struct Case {
+    double T, P;
+  };
+  loadSystem("data/c-h-o.dat");
+  const double values[2] = {0, 0};
+  for (const Case& state : {Case{1500, 1e-306}, Case{0.05, 1}}) {
+    SCOPED_TRACE(testing::Message() << state.T << " K, " << state.P << " bar");
+    require(QXTQREMC, int32_t{0});
+    ASSERT_EQ(setc("T", 0, 0, state.T), 0);
+    ASSERT_EQ(setc("P", 0, 0, state.P), 0);
+    for (const int32_t c : {1, 2, 3}) ASSERT_EQ(setc("IA", 0, c, c == 2 ? 4.0 : c), 0);
+    for (const auto routine : {QXTQCEL, QXTQCE, QXTQCEN}) {
+      EXPECT_EQ(call(routine, " ", int32_t{0}, int32_t{0}, values), 701);
+      double volume = -1;
+      require(QXTQGETR, "VT", int32_t{0}, int32_t{0}, &volume);
+      EXPECT_EQ(volume, 0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace phasica::test

@@ -226,6 +226,7 @@ int weakestCompound() {
 
 Stage iteratePasses(Search&, Pass& pass) {
   GMITER = 0;
+  forgetLastChange();
   GMMODE = ALLCODE() > 0 ? -1 : 0;
   pass.NSTALL = 1;
   pass.NHALVE = 0;

@@ -575,6 +575,8 @@ IterationResult ASMITER() {
   return IterationResult::goOn;
 }
 
+void forgetLastChange() { LASTCHANGE = {}; }
+
 void resetStabilityRecords() {
   clear(PHDRIVE, PHSSUM, SPTRIAL, SPDELTA, SPREVIV, GSSTATE, FIXPH, PSAVE);
   LASTCHANGE = {};

@@ -22,6 +22,10 @@ enum class IterationResult { goOn = 0, addPhase = 1, stalled = 2 };
 /// The mean number of atoms per formula unit of a mixture; 1 for one that holds mostly vacancies.
 [[nodiscard]] double STABSUM(int phase);
 
+/// Forgets the largest change of the amounts that the stall test saw: each run of the passes of an
+/// assemblage compares only changes of its own, whatever ran before it.
+void forgetLastChange();
+
 /// Forgets what the stability tests of an earlier calculation left (PHDRIVE, PHSSUM, SPTRIAL, SPDELTA,
 /// SPREVIV, PIBOUND, FIXPH, the restarts of GAPSTART, PSAVE), which they would otherwise take up as
 /// their starts: a fresh calculation calls it, so that equal conditions give equal results.
