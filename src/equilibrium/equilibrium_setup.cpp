@@ -198,10 +198,15 @@ void compoundStatuses() {
 }
 
 /// Whether a restart goes on from the last equilibrium itself, not only from its statuses and basis: in
-/// a plain calculation, where only the temperature or the pressure can have moved. The steps of a
+/// a plain calculation, whose amounts the passes bring into balance where they have moved. The steps of a
 /// target or a mapping, and a constant volume, whose pressure is estimated from the basis, start from
-/// the basis.
-bool continuesEquilibrium() { return CECTRL.target.variable == Variable::none && CECTRL.fixedVolume == 0; }
+/// the basis. So does a system with a mixture that can split into gap copies: from one homogeneous
+/// copy outside its spinodal the stability test does not see a gap that has opened since.
+bool continuesEquilibrium() {
+  const bool canSplit =
+      anyOf(mixturePhases(), [](int p) { return NGAPCPY(p) > 0 && PHWST[p] >= WorkingStatus::dormant; });
+  return CECTRL.target.variable == Variable::none && CECTRL.fixedVolume == 0 && !canSplit;
+}
 
 /// Whether a restart would go on from the statuses that a fresh set-up gives now.
 bool restartHolds(Preparation& run) {

@@ -214,6 +214,32 @@ TEST_P(ReferenceSystems, EveryRowIsMetFromTheEquilibriumOfANearbyTemperature) {
   }
 }
 
+// The fcc gap of Al-Zn opens at 622.2 K for 30 % Zn. A host that follows the temperature down from one
+// homogeneous fcc 5 K above it must get the two copies that a fresh calculation gets 2.5 K below it.
+TEST(ReferenceSystems, ARestartFindsAGapThatHasOpenedSince) {
+  loadSystem("data/al-zn.dat");
+  Reference above{};
+  above.T = 624.69;
+  above.P = 1;
+  above.n = {0.7, 0.3};
+  above.mu = {0, 0};
+  Reference inside = above;
+  inside.T = 619.69;
+  const Result fresh = calculate(inside, false);
+  ASSERT_EQ(fresh.phases.count("FCC_A1"), 2U);
+  ASSERT_EQ(calculate(above, false).phases.count("FCC_A1"), 1U);
+  const Result restart = calculate(inside, true);
+  ASSERT_EQ(restart.phases.count("FCC_A1"), 2U);
+  std::vector<double> expected, actual;
+  for (auto [a, b] = fresh.phases.equal_range("FCC_A1"); a != b; ++a) expected.push_back(a->second);
+  for (auto [a, b] = restart.phases.equal_range("FCC_A1"); a != b; ++a) actual.push_back(a->second);
+  std::sort(expected.begin(), expected.end());
+  std::sort(actual.begin(), actual.end());
+  for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-6);
+  for (std::size_t c = 0; c < fresh.mu.size(); ++c)
+    EXPECT_NEAR(restart.mu[c], fresh.mu[c], 1e-6 * R * inside.T);
+}
+
 // S = -dG/dT and H = G + T S of the equilibrium, whose phases change their compositions with T: the
 // properties of each phase are those at its composition. A two-phase Pb-Sn alloy, 50 mol.
 TEST(ReferenceSystems, EnthalpyAndEntropyAreTheTemperatureDerivativesOfG) {
