@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -238,6 +239,33 @@ TEST(ReferenceSystems, ARestartFindsAGapThatHasOpenedSince) {
   for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-6);
   for (std::size_t c = 0; c < fresh.mu.size(); ++c)
     EXPECT_NEAR(restart.mu[c], fresh.mu[c], 1e-6 * R * inside.T);
+}
+
+// Ordered phases on sublattices and their partners, whose results count their amounts in other units
+// than the calculation does: the restart half a kelvin away must give what a fresh calculation gives.
+TEST(ReferenceSystems, ARestartOfSublatticePhasesIsTheFreshEquilibrium) {
+  loadSystem("tests/data/files/al-fe-ni-ordering.dat");
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Reference before{};
+  before.T = 500;
+  before.P = 1;
+  before.n = {2.4, 1, 1.7};
+  before.mu = {nan, nan, nan};
+  Reference after = before;
+  after.T = 500.5;
+  const Result fresh = calculate(after, false);
+  calculate(before, false);
+  const Result restart = calculate(after, true);
+  std::vector<std::string> names, found;
+  for (const auto& [name, atoms] : fresh.phases) names.push_back(name);
+  for (const auto& [name, atoms] : restart.phases) found.push_back(name);
+  ASSERT_EQ(found, names);
+  const double N = before.total();
+  for (auto a = fresh.phases.begin(), b = restart.phases.begin(); a != fresh.phases.end(); ++a, ++b) {
+    EXPECT_NEAR(b->second, a->second, 1e-6 * N) << a->first;
+  }
+  EXPECT_NEAR(restart.G, fresh.G, 1e-5 * N * R * after.T);
+  for (std::size_t c = 0; c < before.n.size(); ++c) EXPECT_NEAR(restart.balance[c], before.n[c], 1e-9);
 }
 
 // S = -dG/dT and H = G + T S of the equilibrium, whose phases change their compositions with T: the
