@@ -15,6 +15,7 @@
 #include "equilibrium/gap_copies.h"
 #include "equilibrium/minimiser/basis.h"
 #include "equilibrium/minimiser/stability.h"
+#include "equilibrium/results.h"
 #include "equilibrium/support.h"
 #include "frame/lookup.h"
 #include "frame/units.h"
@@ -198,10 +199,18 @@ void compoundStatuses() {
 }
 
 /// Whether a restart goes on from the last equilibrium itself, not only from its statuses and basis: in
-/// a plain calculation, where only the temperature or the pressure can have moved. The steps of a
+/// a plain calculation, whose amounts the passes bring into balance where they have moved. The steps of a
 /// target or a mapping, and a constant volume, whose pressure is estimated from the basis, start from
-/// the basis.
-bool continuesEquilibrium() { return CECTRL.target.variable == Variable::none && CECTRL.fixedVolume == 0; }
+/// the basis. So does a system with a mixture that can split into gap copies: from one homogeneous
+/// copy outside its spinodal the stability test does not see a gap that has opened since. So does one
+/// with a mixture whose results count its amounts in other units than the calculation does (per
+/// formula unit, per species, per pair): those amounts are no start of the calculation.
+bool continuesEquilibrium() {
+  const bool canSplit =
+      anyOf(mixturePhases(), [](int p) { return NGAPCPY(p) > 0 && PHWST[p] >= WorkingStatus::dormant; });
+  const bool otherUnits = anyOf(mixturePhases(), [](int p) { return convertsUnits(p); });
+  return CECTRL.target.variable == Variable::none && CECTRL.fixedVolume == 0 && !canSplit && !otherUnits;
+}
 
 /// Whether a restart would go on from the statuses that a fresh set-up gives now.
 bool restartHolds(Preparation& run) {

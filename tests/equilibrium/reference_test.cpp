@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -212,6 +213,59 @@ TEST_P(ReferenceSystems, EveryRowIsMetFromTheEquilibriumOfANearbyTemperature) {
       compare(rows[i], calculate(rows[i], true), misses);
     }
   }
+}
+
+// The fcc gap of Al-Zn opens at 622.2 K for 30 % Zn. A host that follows the temperature down from one
+// homogeneous fcc 5 K above it must get the two copies that a fresh calculation gets 2.5 K below it.
+TEST(ReferenceSystems, ARestartFindsAGapThatHasOpenedSince) {
+  loadSystem("data/al-zn.dat");
+  Reference above{};
+  above.T = 624.69;
+  above.P = 1;
+  above.n = {0.7, 0.3};
+  above.mu = {0, 0};
+  Reference inside = above;
+  inside.T = 619.69;
+  const Result fresh = calculate(inside, false);
+  ASSERT_EQ(fresh.phases.count("FCC_A1"), 2U);
+  ASSERT_EQ(calculate(above, false).phases.count("FCC_A1"), 1U);
+  const Result restart = calculate(inside, true);
+  ASSERT_EQ(restart.phases.count("FCC_A1"), 2U);
+  std::vector<double> expected, actual;
+  for (auto [a, b] = fresh.phases.equal_range("FCC_A1"); a != b; ++a) expected.push_back(a->second);
+  for (auto [a, b] = restart.phases.equal_range("FCC_A1"); a != b; ++a) actual.push_back(a->second);
+  std::sort(expected.begin(), expected.end());
+  std::sort(actual.begin(), actual.end());
+  for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-6);
+  for (std::size_t c = 0; c < fresh.mu.size(); ++c)
+    EXPECT_NEAR(restart.mu[c], fresh.mu[c], 1e-6 * R * inside.T);
+}
+
+// Ordered phases on sublattices and their partners, whose results count their amounts in other units
+// than the calculation does: the restart half a kelvin away must give what a fresh calculation gives.
+TEST(ReferenceSystems, ARestartOfSublatticePhasesIsTheFreshEquilibrium) {
+  loadSystem("tests/data/files/al-fe-ni-ordering.dat");
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Reference before{};
+  before.T = 500;
+  before.P = 1;
+  before.n = {2.4, 1, 1.7};
+  before.mu = {nan, nan, nan};
+  Reference after = before;
+  after.T = 500.5;
+  const Result fresh = calculate(after, false);
+  calculate(before, false);
+  const Result restart = calculate(after, true);
+  std::vector<std::string> names, found;
+  for (const auto& [name, atoms] : fresh.phases) names.push_back(name);
+  for (const auto& [name, atoms] : restart.phases) found.push_back(name);
+  ASSERT_EQ(found, names);
+  const double N = before.total();
+  for (auto a = fresh.phases.begin(), b = restart.phases.begin(); a != fresh.phases.end(); ++a, ++b) {
+    EXPECT_NEAR(b->second, a->second, 1e-6 * N) << a->first;
+  }
+  EXPECT_NEAR(restart.G, fresh.G, 1e-5 * N * R * after.T);
+  for (std::size_t c = 0; c < before.n.size(); ++c) EXPECT_NEAR(restart.balance[c], before.n[c], 1e-9);
 }
 
 // S = -dG/dT and H = G + T S of the equilibrium, whose phases change their compositions with T: the
