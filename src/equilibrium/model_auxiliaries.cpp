@@ -215,6 +215,13 @@ double formulaUnitsPerStandardUnit(int p, int J) {
 
 }  // namespace
 
+bool convertsUnits(int phase) {
+  const ModelCode code = MODELCD[phase];
+  return code.startsWith("SUBG") || code.startsWith("QU") || code.is("SUBS") ||
+         SLKIND[phase] == SublatticeKind::perSite || PHEXCESS[phase] == ExcessModel::ionicLiquid ||
+         PHEXCESS[phase] == ExcessModel::quadruplet;
+}
+
 double reportedReference(int J) {
   const double G = activityReference(J);
   const int p = SPPHASE[J];

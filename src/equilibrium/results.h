@@ -63,5 +63,7 @@ void MODELAUX(int phase, AuxiliaryUse use);
 /// QUSL or QUAS, which the model holds per SPWEIGHT. An ionic liquid's end-members are back in the
 /// data-file's units already.
 [[nodiscard]] double reportedReference(int constituent);
+/// Whether MODELAUX changes anything of the phase: its model counts in units other than the results'.
+[[nodiscard]] bool convertsUnits(int phase);
 
 }  // namespace phasica
