@@ -62,7 +62,7 @@ void MODELAUX(int phase, AuxiliaryUse use);
 /// mole of sites (SITEFAC formula units) becomes per formula unit, and so does that of a pair of SUBG,
 /// QUSL or QUAS, which the model holds per SPWEIGHT. An ionic liquid's end-members are back in the
 /// data-file's units already.
-[[nodiscard]] double reportedReference(int constituent);
+[[nodiscard]] double reportedReference(int J);
 /// Whether MODELAUX changes anything of the phase: its model counts in units other than the results'.
 [[nodiscard]] bool convertsUnits(int phase);
 

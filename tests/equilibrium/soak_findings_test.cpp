@@ -103,7 +103,7 @@ TEST(SoakFindings, AluminiumZincJustBelowTheTopOfTheFccGapConverges) {
       require(QXTQGETR, "XP", p, 1, &x);
       fcc.push_back(x);
     }
-    ASSERT_EQ(fcc.size(), 2u);
+    ASSERT_EQ(fcc.size(), 2U);
     std::sort(fcc.begin(), fcc.end());
     EXPECT_NEAR(fcc[0], xLow, 1e-7);
     EXPECT_NEAR(fcc[1], xHigh, 1e-7);

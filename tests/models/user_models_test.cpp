@@ -108,10 +108,10 @@ TEST(UserModels, AModelThatThrowsAbandonsTheCalculationAndTheNextOneSucceeds) {
       const HostModels hooks{HookModel::throws};
       EXPECT_EQ(call(QXTQCE, " ", none, none, in), PHASICA_CALL_ABANDONED);
     }
-    std::string lines(3 * 78, ' ');
+    std::string lines(std::size_t{3} * 78, ' ');
     int32_t error = -1;
     QXTQERR(lines.data(), 78, &error);
-    EXPECT_EQ(lines.substr(0, 78).find(" The call was abandoned"), 0u) << lines.substr(0, 78);
+    EXPECT_EQ(lines.substr(0, 78).find(" The call was abandoned"), 0U) << lines.substr(0, 78);
     const HostModels hooks{HookModel::empty};
     EXPECT_EQ(call(QXTQCE, " ", none, none, in), 0);
     double activity = 0;
