@@ -12,8 +12,10 @@
 #include "equilibrium/preparation.h"
 #include "equilibrium/results.h"
 #include "equilibrium/target.h"
+#include "frame/call.h"
 #include "records/conditions.h"
 #include "records/engine.h"
+#include "records/equilibrium_state.h"
 #include "records/model_state.h"
 #include "records/properties.h"
 #include "records/system.h"
@@ -236,6 +238,7 @@ void mappingCall(CalculationMode mode, int channel) {
 }  // namespace
 
 void EQCALC(CalculationMode mode, int channel) {
+  PENDINGWORK = nullptr;  // what the last equilibrium left waiting goes with it
   if (CECTRL.target.mapping()) {
     mappingCall(mode, channel);
     notePrevious();
@@ -260,7 +263,11 @@ void EQCALC(CalculationMode mode, int channel) {
     if (failed(ENGSTAT) && CECTRL.P == 0) CECTRL.P = 1;
     if (!failed(ENGSTAT) && !resultIsFinite()) ENGSTAT = EngineStatus::allAssemblagesTried;
   } else if (!failed(ENGSTAT)) {
+    PROPLATER = (mode == CalculationMode::plain || mode == CalculationMode::restart) &&
+                CECTRL.mode != ConditionMode::streams && CECTRL.fixedVolume == 0 &&
+                target.goal == Goal::none && target.variable == Variable::none;
     calculateOnce(mode);
+    PROPLATER = false;
     if (!failed(ENGSTAT) && CECTRL.fixedVolume > 0 && !(CECTRL.P > 0)) meetVolumeWithoutGas();
     if (failed(ENGSTAT) && CECTRL.P == 0) CECTRL.P = 1;
     if (!failed(ENGSTAT) && !resultIsFinite()) ENGSTAT = EngineStatus::allAssemblagesTried;

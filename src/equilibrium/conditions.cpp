@@ -332,18 +332,21 @@ extern "C" {
 PHASICA_API void PHASICA_CALL QXTQSETC(const char* option, int32_t optionLength, const int32_t* phase,
                                        const int32_t* constituent, const double* value, int32_t* numcon,
                                        int32_t* ierr) {
-  *ierr = apiCall("TQSETC", Needs::data, [&] {
-    if (failed(refuseOtherMode(ConditionMode::streams))) return Status::failed;
-    const std::string_view text = textIn(option, optionLength);
-    const auto quantity = PARSEOPT(keywords::quantity, text);
-    if (!quantity) return Status::failed;
-    if (isIncoming(*quantity)) {
-      return enterGlobalCondition(*quantity, firstWord(text), *phase, *constituent, *value, numcon);
-    }
-    if (failed(GLOBCOND(*quantity, text, *phase, *constituent, *value))) return Status::failed;
-    *numcon = globalOptionNumber;
-    return Status::ok;
-  });
+  *ierr = apiCall(
+      "TQSETC", Needs::data,
+      [&] {
+        if (failed(refuseOtherMode(ConditionMode::streams))) return Status::failed;
+        const std::string_view text = textIn(option, optionLength);
+        const auto quantity = PARSEOPT(keywords::quantity, text);
+        if (!quantity) return Status::failed;
+        if (isIncoming(*quantity)) {
+          return enterGlobalCondition(*quantity, firstWord(text), *phase, *constituent, *value, numcon);
+        }
+        if (failed(GLOBCOND(*quantity, text, *phase, *constituent, *value))) return Status::failed;
+        *numcon = globalOptionNumber;
+        return Status::ok;
+      },
+      Pending::waits);
 }
 
 PHASICA_API void PHASICA_CALL QXTQREMC(const int32_t* numcon, int32_t* ierr) {
@@ -359,12 +362,15 @@ PHASICA_API void PHASICA_CALL QXTQREMC(const int32_t* numcon, int32_t* ierr) {
     *ierr = PHASICA_OK;
     return;
   }
-  *ierr = apiCall("TQREMC", Needs::data, [&] {
-    const int position = firstOf(INCOND.positions(), [&](int i) { return INCOND[i].name == number; });
-    if (position == 0) return RAISEERR(PHASICA_BAD_CONDITION_NUMBER, number);
-    removeCondition(position);
-    return Status::ok;
-  });
+  *ierr = apiCall(
+      "TQREMC", Needs::data,
+      [&] {
+        const int position = firstOf(INCOND.positions(), [&](int i) { return INCOND[i].name == number; });
+        if (position == 0) return RAISEERR(PHASICA_BAD_CONDITION_NUMBER, number);
+        removeCondition(position);
+        return Status::ok;
+      },
+      Pending::waits);
 }
 
 PHASICA_API void PHASICA_CALL QXTQSTTP(const char* stream, int32_t streamLength, const double* values,

@@ -333,9 +333,14 @@ Status drive(CalculationMode mode, std::string_view text, int phaseIndex, int co
 void calculate(const char* name, CalculationMode mode, const char* option, int32_t optionLength,
                const int32_t* phase, const int32_t* constituent, const double* values, int32_t* ierr) {
   int32_t continuation = 0;
-  *ierr = apiCall(name, Needs::data, [&] {
-    return CEDRIVER(mode, textIn(option, optionLength), *phase, *constituent, values, continuation);
-  });
+  // A new equilibrium replaces the last one, whose properties need not be worked out first.
+  const bool replaces = mode == CalculationMode::plain || mode == CalculationMode::restart;
+  *ierr = apiCall(
+      name, Needs::data,
+      [&] {
+        return CEDRIVER(mode, textIn(option, optionLength), *phase, *constituent, values, continuation);
+      },
+      replaces ? Pending::waits : Pending::done);
 }
 
 }  // namespace

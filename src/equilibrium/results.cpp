@@ -11,6 +11,7 @@
 
 #include "base/numeric.h"
 #include "base/sort.h"
+#include "frame/call.h"
 #include "models/magnetic.h"
 #include "models/property_driver.h"
 #include "records/bonds.h"
@@ -294,10 +295,81 @@ void phaseProperties() {
   PHWORK = savedScale;
 }
 
+// ---- Properties worked out when first asked for
+
+/// Whether a mixture's properties can be worked out after its other results: its model leaves the
+/// amounts, fractions and activities as they are when it evaluates them, and counts in the units of
+/// the results, to which they would otherwise be converted after the properties.
+bool waitsWell(int phase) {
+  if (convertsUnits(phase)) return false;
+  switch (PHEXCESS[phase]) {
+    case ExcessModel::none:
+    case ExcessModel::redlichKister:
+    case ExcessModel::hochArpshofen:
+    case ExcessModel::kohlerToop:
+    case ExcessModel::equivalentFractions:
+    case ExcessModel::compoundEnergy: return true;
+    default: return false;
+  }
+}
+
+/// The conditions of the equilibrium whose properties wait: the caller may change them before it asks.
+CalculationControl waitingControl;
+
+void workOutProperties() {
+  const CalculationControl caller = CECTRL;
+  CECTRL = waitingControl;
+  extensiveProperties();
+  phaseProperties();
+  const double volume = CECTRL.resultVolume;
+  CECTRL = caller;
+  CECTRL.resultVolume = volume;
+}
+
+/// K: far below it, the powers of 1/T in the heat capacity and enthalpy can overflow where G does not,
+/// and the shifted temperatures of the derivatives fall below 0 K.
+constexpr double lowestWaitingTemperature = 1;
+/// The largest ideal-gas volume, in m3, whose properties may wait: the caller's units scale it by up to
+/// a million, which must stay a double.
+constexpr double largestWaitingVolume = 1e290;
+constexpr double pascalsPerBar = 1e5;
+
+/// Whether the properties of the equilibrium are sure to be finite when they are worked out later: its
+/// G/RT, the sum of each amount times its potential, is finite (amounts near the largest double give
+/// properties that overflow), it lies well above 0 K, and the volume of its amount as an ideal gas,
+/// which bounds a real one from above at low pressure, fits a double in the caller's units.
+bool propertiesCanWait() {
+  double sum = 0;
+  double amount = 0;
+  for (const int j : constituents()) {
+    if (SPAMT[j] == 0) continue;
+    sum += SPAMT[j] * (GRT[j] + LNACT[j]);
+    amount += std::abs(SPAMT[j]);
+  }
+  const double idealVolume = amount * gasConstant * CECTRL.T / (CECTRL.P * pascalsPerBar);
+  return std::isfinite(sum) && CECTRL.T >= lowestWaitingTemperature && std::isfinite(idealVolume) &&
+         idealVolume < largestWaitingVolume;
+}
+
 }  // namespace
 
 void EQRESULT() {
+  PENDINGWORK = nullptr;
   orderGapCopies();
+  if (PROPLATER && allOf(mixturePhases(), waitsWell)) {
+    mixtureResults();
+    activities();
+    if (propertiesCanWait()) {
+      waitingControl = CECTRL;
+      PENDINGWORK = workOutProperties;
+      return;
+    }
+    // Properties that may overflow are worked out now, where the calculation sees them: one that does
+    // leaves no result.
+    extensiveProperties();
+    phaseProperties();
+    return;
+  }
   extensiveProperties();
   mixtureResults();
   activities();

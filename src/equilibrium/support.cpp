@@ -14,6 +14,7 @@
 #include "base/numeric.h"
 #include "equilibrium/preparation.h"
 #include "equilibrium/results.h"
+#include "frame/call.h"
 #include "frame/units.h"
 #include "models/magnetic.h"
 #include "models/site_fractions.h"
@@ -222,6 +223,7 @@ void clearResults() {
   PHPROPS.fill({.density = notAvailable, .expansivity = 0, .bulkModulus = 0, .Cv = 0, .grueneisen = 0});
   condensedDensity = notAvailable;
   CECTRL.resultVolume = 0;
+  PENDINGWORK = nullptr;
 }
 
 bool BASMAT() {

@@ -34,13 +34,29 @@ inline Status APICHECK(Needs needs) {
   return needs == Needs::data ? RAISEERR(PHASICA_NO_DATA) : Status::ok;
 }
 
+/// Work that the last calculation left to be done when it is first needed (the properties of its
+/// result), or none. The equilibrium layer sets it; APIPENDING does it, once.
+inline void (*PENDINGWORK)() = nullptr;
+inline void APIPENDING() {
+  if (PENDINGWORK == nullptr) return;
+  const auto work = PENDINGWORK;
+  PENDINGWORK = nullptr;
+  work();
+}
+
+/// What a routine does with that work: do it first, as every routine does that may read what it gives
+/// or change what it reads, or leave it waiting.
+enum class Pending { done, waits };
+
 /// Runs the body of an exported routine and returns the value for its IERR. The body returns a Status,
 /// or nothing if it cannot fail. `name` is a literal, which messages show.
 template <class Body>
-[[nodiscard]] int32_t apiCall(const char* name, Needs needs, Body body) noexcept {
+[[nodiscard]] int32_t apiCall(const char* name, Needs needs, Body body,
+                              Pending pending = Pending::done) noexcept {
   APISTATE.RTNAME = name;
   Status status = APICHECK(needs);
   try {
+    if (!failed(status) && pending == Pending::done) APIPENDING();
     if (!failed(status)) status = statusOf(body);
   } catch (...) {
     status = RAISEERR(PHASICA_CALL_ABANDONED);

@@ -134,6 +134,11 @@ inline MappingPath MAPPATH;
 
 // ---- Results
 
+/// Whether the calculation under way may leave the extensive and phase properties of its result to be
+/// worked out when they are first asked for: a plain calculation or restart, without a target, streams
+/// or a volume, whose listing nobody reads.
+inline bool PROPLATER = false;
+
 inline PerName<double> ACTIV;  ///< activity
 
 struct ExtensiveProperties {

@@ -361,7 +361,10 @@ Status getResult(Quantity quantity, std::string_view option, int phaseIndex, int
   using enum Quantity;
   switch (quantity) {
     case P: out.set(CECTRL.P * toCaller(Dimension::pressure)); return Status::ok;
-    case VT: out.set(CECTRL.resultVolume * toCaller(Dimension::volume)); return Status::ok;
+    case VT:
+      APIPENDING();
+      out.set(CECTRL.resultVolume * toCaller(Dimension::volume));
+      return Status::ok;
     case T: out.set(TCONV(CECTRL.T, Direction::toCaller)); return Status::ok;
     case A:
     case IA: return getAmounts(quantity, phaseIndex, constituentIndex, out);
@@ -376,7 +379,7 @@ Status getResult(Quantity quantity, std::string_view option, int phaseIndex, int
     case HM:
     case SM:
     case GM:
-    case VM: return getProperties(quantity, phaseIndex, constituentIndex, out);
+    case VM: APIPENDING(); return getProperties(quantity, phaseIndex, constituentIndex, out);
     case X:
     case XP:
     case AP: return getComponentFractions(quantity, phaseIndex, constituentIndex, out);
@@ -394,12 +397,15 @@ Status getResult(Quantity quantity, std::string_view option, int phaseIndex, int
 extern "C" PHASICA_API void PHASICA_CALL QXTQGETR(const char* option, int32_t optionLength,
                                                   const int32_t* phase, const int32_t* constituent,
                                                   double* values, int32_t* ierr) {
-  *ierr = apiCall("TQGETR", Needs::data, [&] {
-    const std::string_view text = textIn(option, optionLength);
-    const auto quantity = PARSEOPT(keywords::quantity, text);
-    if (!quantity) return Status::failed;
-    return getResult(*quantity, text, *phase, *constituent, Values{values});
-  });
+  *ierr = apiCall(
+      "TQGETR", Needs::data,
+      [&] {
+        const std::string_view text = textIn(option, optionLength);
+        const auto quantity = PARSEOPT(keywords::quantity, text);
+        if (!quantity) return Status::failed;
+        return getResult(*quantity, text, *phase, *constituent, Values{values});
+      },
+      Pending::waits);
 }
 
 }  // namespace phasica
