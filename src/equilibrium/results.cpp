@@ -334,9 +334,9 @@ constexpr double lowestWaitingTemperature = 1;
 constexpr double largestWaitingVolume = 1e290;
 constexpr double pascalsPerBar = 1e5;
 
-/// Whether the properties of the equilibrium are sure to be finite when they are worked out later: its
-/// G/RT, the sum of each amount times its potential, is finite (amounts near the largest double give
-/// properties that overflow), it lies well above 0 K, and the volume of its amount as an ideal gas,
+/// Whether the properties of the equilibrium can wait, with no known way to overflow when they are worked out
+/// later: its G/RT, the sum of each amount times its potential, is finite (amounts near the largest double
+/// give properties that overflow), it lies well above 0 K, and the volume of its amount as an ideal gas,
 /// which bounds a real one from above at low pressure, fits a double in the caller's units.
 bool propertiesCanWait() {
   double sum = 0;
