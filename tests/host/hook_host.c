@@ -2,22 +2,11 @@
  * calls the host's USERGX, USERGP and USERGG in place of its own empty hooks. A regular solution of the
  * host's gives the equilibrium of the library's Redlich-Kister liquid with the same terms, and a gas of
  * the host's second virial coefficients has the volume RT/P + B. */
-#include <math.h>
-#include <stdio.h>
-#include <string.h>
+#include "host_calls.h"
 
-#include "phasica.h"
-
-static int failures = 0;
 static int excessCalls = 0;
 static int solutionCalls = 0;
 static int gasCalls = 0;
-
-static void expectNear(const char* what, double actual, double expected, double tolerance) {
-  if (fabs(actual - expected) <= tolerance * fabs(expected)) return;
-  printf("FAILED: %s gave %.12g, not %.12g\n", what, actual, expected);
-  ++failures;
-}
 
 static void expectTrue(const char* what, int holds) {
   if (holds) return;
@@ -75,41 +64,6 @@ void USERGG(const int32_t* i, const int32_t* j, const double* P, const double* T
   (void)acentric, (void)Pc, (void)Tc, (void)model, (void)modelLength, (void)count;
   ++gasCalls;
   *b = -(Vc[*i - 1] + Vc[*j - 1]) / 2 * 0.1 * *P / (8.31451 * *T);
-}
-
-static int32_t status(int32_t error, const char* what) {
-  if (error != 0) {
-    printf("FAILED: %s gave error %d\n", what, (int)error);
-    ++failures;
-  }
-  return error;
-}
-
-static int load(const char* file) {
-  const int32_t channel = 10, silent = 0;
-  char path[512];
-  int32_t error = 0;
-  snprintf(path, sizeof path, "%s/tests/data/files/%s", PHASICA_SOURCE_DIR, file);
-  QXTQINI(&error);
-  QXTQCIO("ERROR", 5, &silent, &error);
-  QXTQOPNA(path, (int32_t)strlen(path), &channel, &error);
-  if (status(error, "TQOPNA")) return 0;
-  QXTQRFIL(&error);
-  return status(error, "TQRFIL") == 0;
-}
-
-static void set(const char* option, int32_t component, double value) {
-  const int32_t none = 0;
-  int32_t numcon = 0, error = 0;
-  QXTQSETC(option, (int32_t)strlen(option), &none, &component, &value, &numcon, &error);
-  status(error, option);
-}
-
-static int32_t phaseNamed(const char* name) {
-  int32_t found = 0, error = 0;
-  QXTQINP(name, (int32_t)strlen(name), &found, &error);
-  status(error, name);
-  return found;
 }
 
 static void calculate(void) {
