@@ -66,22 +66,6 @@ void USERGG(const int32_t* i, const int32_t* j, const double* P, const double* T
   *b = -(Vc[*i - 1] + Vc[*j - 1]) / 2 * 0.1 * *P / (8.31451 * *T);
 }
 
-static void calculate(void) {
-  const int32_t none = 0;
-  const double values[2] = {0, 0};
-  int32_t error = 0;
-  QXTQCE(" ", 1, &none, &none, values, &error);
-  status(error, "TQCE");
-}
-
-static double result(const char* option, int32_t phase, int32_t constituent) {
-  double value = 0;
-  int32_t error = 0;
-  QXTQGETR(option, (int32_t)strlen(option), &phase, &constituent, &value, &error);
-  status(error, option);
-  return value;
-}
-
 /* The activities of Cu and Ag in each of the three liquids alone: the Redlich-Kister liquid, and the
  * host's excess and solution models of the same terms. */
 static void regularSolution(void) {

@@ -1,6 +1,6 @@
 /* What the C hosts of the tests share: counting failures, checking an error, loading a data-file of
- * the tests with the error messages silenced, setting a condition and finding a phase. Each host
- * includes it once. */
+ * the tests with the error messages silenced, setting a condition, finding a phase, calculating and reading
+ * one result. Each host includes it once. */
 #ifndef PHASICA_TEST_HOST_CALLS_H
 #define PHASICA_TEST_HOST_CALLS_H
 
@@ -51,6 +51,24 @@ static int32_t phaseNamed(const char* name) {
   QXTQINP(name, (int32_t)strlen(name), &found, &error);
   status(error, name);
   return found;
+}
+
+/* A plain calculation of the conditions set. */
+static void calculate(void) {
+  const int32_t none = 0;
+  const double values[2] = {0, 0};
+  int32_t error = 0;
+  QXTQCE(" ", 1, &none, &none, values, &error);
+  status(error, "TQCE");
+}
+
+/* One value of TQGETR. */
+static double result(const char* option, int32_t phase, int32_t constituent) {
+  double value = 0;
+  int32_t error = 0;
+  QXTQGETR(option, (int32_t)strlen(option), &phase, &constituent, &value, &error);
+  status(error, option);
+  return value;
 }
 
 #endif

@@ -17,22 +17,6 @@ static void onlyPhase(const char* const* phases, int count, int kept) {
   }
 }
 
-static void calculate(void) {
-  const int32_t none = 0;
-  const double values[2] = {0, 0};
-  int32_t error = 0;
-  QXTQCE(" ", 1, &none, &none, values, &error);
-  status(error, "TQCE");
-}
-
-static double result(const char* option, int32_t phase, int32_t constituent) {
-  double value = 0;
-  int32_t error = 0;
-  QXTQGETR(option, (int32_t)strlen(option), &phase, &constituent, &value, &error);
-  status(error, option);
-  return value;
-}
-
 /* Cu 0.3, Ag 0.7 in the USPL liquid alone and in the USXS fcc alone: a = x. */
 static void solutions(void) {
   static const char* const phases[] = {"LIQUID", "FCC_A1"};
