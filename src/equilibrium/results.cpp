@@ -332,12 +332,12 @@ constexpr double lowestWaitingTemperature = 1;
 /// The largest ideal-gas volume, in m3, whose properties may wait: the caller's units scale it by up to
 /// a million, which must stay a double.
 constexpr double largestWaitingVolume = 1e290;
-constexpr double pascalsPerBar = 1e5;
+constexpr double pascalsPerBar = 1e5;  ///< the pressure of the conditions is in bar
 
 /// Whether the properties of the equilibrium can wait, with no known way to overflow when they are worked out
 /// later: its G/RT, the sum of each amount times its potential, is finite (amounts near the largest double
 /// give properties that overflow), it lies well above 0 K, and the volume of its amount as an ideal gas,
-/// which bounds a real one from above at low pressure, fits a double in the caller's units.
+/// which a real one approaches at low pressure, fits a double in the caller's units with a wide margin.
 bool propertiesCanWait() {
   double sum = 0;
   double amount = 0;
