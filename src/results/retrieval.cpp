@@ -7,6 +7,7 @@
 
 #include "base/elimination.h"
 #include "base/numeric.h"
+#include "base/restore.h"
 #include "equilibrium/results.h"
 #include "frame/call.h"
 #include "frame/keywords.h"
@@ -112,6 +113,12 @@ struct ComponentPotentials {
 constexpr double consistentResidual = 1e-5;
 
 std::optional<ComponentPotentials> COMPPOT() {
+  // The references are those of the equilibrium, at the temperature of its standard states: the magnetic
+  // part of one would otherwise follow a temperature that the caller has set since for the next
+  // calculation.
+  const Restore conditions{CECTRL.T, TPREF};
+  CECTRL.T = CECTRL.RT / gasConstant;
+  TPREF.T = CECTRL.T;
   BASMTX system{};
   struct Row {
     int name;

@@ -106,5 +106,24 @@ TEST(ComponentPotentials, AddUpToTheGibbsEnergyAndGiveEveryConstituentPresentIts
   }
 }
 
+// Reading a result reads the equilibrium: a temperature set for the next calculation changes nothing in
+// it, also where a reference holds the magnetic part of a phase (BCC_A2 and FCC_A1 of Fe-C).
+TEST(ComponentPotentials, AreThoseOfTheEquilibriumWhateverTemperatureIsSetAfterIt) {
+  loadSystem("data/fe-c.dat");
+  int32_t numcon = 0;
+  require(QXTQSETC, "T", none, none, 1000.0, &numcon);
+  require(QXTQSETC, "IA", none, int32_t{1}, 0.9, &numcon);
+  require(QXTQSETC, "IA", none, int32_t{2}, 0.1, &numcon);
+  const double values[2] = {0, 0};
+  ASSERT_EQ(call(QXTQCE, " ", none, none, values), 0);
+  std::array<double, 2> atEquilibrium{};
+  require(QXTQGETR, "MU", none, all, atEquilibrium.data());
+
+  require(QXTQSETC, "T", none, none, 1100.0, &numcon);
+  std::array<double, 2> afterwards{};
+  ASSERT_EQ(call(QXTQGETR, "MU", none, all, afterwards.data()), 0);
+  EXPECT_EQ(afterwards, atEquilibrium);
+}
+
 }  // namespace
 }  // namespace phasica::test
