@@ -577,10 +577,4 @@ IterationResult ASMITER() {
 
 void forgetLastChange() { LASTCHANGE = {}; }
 
-void resetStabilityRecords() {
-  clear(PHDRIVE, PHSSUM, SPTRIAL, SPDELTA, SPREVIV, GSSTATE, FIXPH, PSAVE);
-  LASTCHANGE = {};
-  PIBOUND.fill(notAvailable);
-}
-
 }  // namespace phasica
