@@ -333,16 +333,16 @@ std::optional<Stage> reviveMissing(Search& search) {
     if (revived.empty()) continue;
     const ModelCode code = MODELCD[p];
     const bool tiny = largest < 100 * AMINTH && !code.startsWith("QUSL") && !code.startsWith("SUB");
-    // A tiny phase is updated first if it keeps the balance, and else only after the volume's turn.
-    // NOLINTNEXTLINE(bugprone-branch-clone)
-    if (tiny && keepsTheBalance({revived.begin(), revived.end()})) {
-      PHUPDT(p);
-    } else if (search.VOLOFF) {
+    // Any revival but a tiny one that keeps the balance restarts the passes with the fine thresholds, the
+    // first time; after that a tiny one is kept all the same and a larger one given up.
+    const bool keptAsItIs = tiny && keepsTheBalance({revived.begin(), revived.end()});
+    if (!keptAsItIs && search.VOLOFF) {
       PHUPDT(p);
       FINEAMT = true;
       search.VOLOFF = false;
       return Stage::iterate;
-    } else if (tiny) {
+    }
+    if (tiny) {
       PHUPDT(p);
     } else {
       for (const int j : revived) SPAMT[j] = 0;
