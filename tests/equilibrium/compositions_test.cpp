@@ -183,22 +183,6 @@ TEST(Compositions, AnEquilibriumLeavesNeitherWellOfTheFccBelowItsPotentials) {
   EXPECT_GT(lowest, -1e-6);
 }
 
-TEST(Compositions, AFreshCalculationDoesNotTakeUpAnEarlierStart) {
-  prepareEngine("data/c-h-o.dat", 1500, 1);
-  const std::array<double, 3> pi = potentialsFor(0.5, 0.4, 0.3);
-  for (const int j : upTo(3)) PIVEC[j] = pi[j - 1];
-  ASMPHLAT(1) = cho::gas;
-  SOLCOMP(1, 1, CompositionUse::allRowCandidates, 3);
-  const PerName<double> first = XFRAC;
-  const double sum = PHSSUM[cho::gas];
-
-  for (const int i : upTo(24)) SPTRIAL[i] = 0.01 * i;  // what another calculation would leave
-  resetStabilityRecords();
-  SOLCOMP(1, 1, CompositionUse::allRowCandidates, 3);
-  EXPECT_EQ(PHSSUM[cho::gas], sum);
-  for (const int i : upTo(24)) EXPECT_EQ(XFRAC[i], first[i]) << i;
-}
-
 TEST(Compositions, PhaseTotalsFollowTheAmounts) {
   prepareEngine("data/c-h-o.dat", 1200, 2);
   SPAMT[cho::CO] = 0.75, SPAMT[cho::CO2] = 0.25, SPAMT[cho::H2O] = 1.5;

@@ -82,7 +82,10 @@ inline void prepareEngine(std::string_view file, double T, double P) {
   GMMODE = -1;
   STPFLAG = 0;
   STEPREC = {.STPMAX = 0};
-  resetStabilityRecords();
+  // Nothing that the stability tests of another calculation left behind.
+  clear(PHDRIVE, PHSSUM, SPTRIAL, SPDELTA, SPREVIV, GSSTATE, FIXPH, PSAVE);
+  PIBOUND.fill(notAvailable);
+  forgetLastChange();
 }
 
 }  // namespace phasica::test

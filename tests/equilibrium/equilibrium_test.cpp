@@ -80,6 +80,28 @@ TEST_F(Preparing, AComponentWithoutAmountExcludesWhatContainsIt) {
   EXPECT_EQ(PHWST[gasPhase], WorkingStatus::entered);
 }
 
+// The stability tests of a calculation leave trial amounts, driving forces, bounds of the free
+// potentials, the phases that fixed them and the restarts of a gap copy, which the tests of the next one
+// would take up as their starts. A fresh set-up forgets them, so that equal conditions give equal
+// results whatever came before (which the determinism tests show through the exported routines).
+TEST_F(Preparing, AFreshSetUpForgetsWhatTheStabilityTestsOfAnotherCalculationLeft) {
+  condition("IA", 1, CH4, 1);
+  condition("IA", 1, O2, 2);
+  for (const int j : PHRANGE[gasPhase].all()) SPTRIAL[j] = 0.01 * j;
+  PHDRIVE[gasPhase] = 0.5;
+  PIBOUND.fill(-3);
+  FIXPH.clear();
+  FIXPH.add(CO2);
+  GSSTATE = {.GSRESTART = 2, .GSNEXT = 1, .GSFIRST = true};
+  ASSERT_TRUE(prepare());
+  for (const int j : PHRANGE[gasPhase].all()) EXPECT_EQ(SPTRIAL[j], 0) << j;
+  EXPECT_EQ(PHDRIVE[gasPhase], 0);
+  for (const int k : upTo(NEL)) EXPECT_EQ(PIBOUND[k], notAvailable) << k;
+  EXPECT_TRUE(FIXPH.empty());
+  EXPECT_EQ(GSSTATE.GSRESTART, 0);
+  EXPECT_EQ(GSSTATE.GSNEXT, 0);
+}
+
 TEST_F(Preparing, NoAmountAtAllLeavesNoIndependentRow) {
   condition("IA", 1, H2O, 0);
   EXPECT_FALSE(prepare());

@@ -1,6 +1,7 @@
 // Points that the soak (tests/soak/soak.cpp) found to fail, each through the exported routines as the
 // soak calculated it: the calculation succeeds, every component is in balance to 1e-7 of its amount and
 // no absent phase is able to form.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,15 +26,20 @@ struct SoakPoint {
   std::array<double, 3> n;  ///< mol of each system component
 };
 
-/// Calculates a point afresh and checks the three claims of the soak.
-void expectMet(const SoakPoint& point, int components) {
+/// Calculates a point afresh: the error number of TQCE.
+int32_t calculate(const SoakPoint& point, int components) {
   int32_t numcon = 0;
   require(QXTQREMC, none);
   require(QXTQSETC, "T", none, none, point.T, &numcon);
   require(QXTQSETC, "P", none, none, point.P, &numcon);
   for (int32_t c = 1; c <= components; ++c) require(QXTQSETC, "IA", none, c, point.n[c - 1], &numcon);
   const double values[2] = {0, 0};
-  ASSERT_EQ(call(QXTQCE, " ", none, none, values), 0);
+  return call(QXTQCE, " ", none, none, values);
+}
+
+/// Calculates a point afresh and checks the three claims of the soak.
+void expectMet(const SoakPoint& point, int components) {
+  ASSERT_EQ(calculate(point, components), 0);
   int32_t phases = 0;
   require(QXTQNOP, &phases);
   std::array<double, 3> held{};
@@ -52,6 +58,22 @@ void expectMet(const SoakPoint& point, int components) {
   for (int c = 0; c < components; ++c) {
     EXPECT_NEAR(held[c], point.n[c], 1e-7 * point.n[c]) << "component " << c + 1;
   }
+}
+
+/// The mole fractions of the first component in the phases present, in ascending order.
+std::vector<double> presentFractionsOfFirst() {
+  int32_t phases = 0;
+  require(QXTQNOP, &phases);
+  std::vector<double> fractions;
+  for (int32_t p = 1; p <= phases; ++p) {
+    double amount = 0, x = 0;
+    require(QXTQGETR, "A", p, none, &amount);
+    if (amount == 0) continue;
+    require(QXTQGETR, "XP", p, 1, &x);
+    fractions.push_back(x);
+  }
+  std::sort(fractions.begin(), fractions.end());
+  return fractions;
 }
 
 // Hot gases in which carbon species of a few parts in 1e8 vanished during the passes: the finish gave
@@ -93,18 +115,39 @@ TEST(SoakFindings, AluminiumZincJustBelowTheTopOfTheFccGapConverges) {
   for (const auto& [point, xLow, xHigh] : points) {
     SCOPED_TRACE(testing::Message() << "T " << point.T);
     expectMet(point, 2);
-    int32_t phases = 0;
-    require(QXTQNOP, &phases);
-    std::vector<double> fcc;
-    for (int32_t p = 1; p <= phases; ++p) {
-      double amount = 0, x = 0;
-      require(QXTQGETR, "A", p, none, &amount);
-      if (amount == 0) continue;
-      require(QXTQGETR, "XP", p, 1, &x);
-      fcc.push_back(x);
-    }
+    const std::vector<double> fcc = presentFractionsOfFirst();
     ASSERT_EQ(fcc.size(), 2U);
-    std::sort(fcc.begin(), fcc.end());
+    EXPECT_NEAR(fcc[0], xLow, 1e-7);
+    EXPECT_NEAR(fcc[1], xHigh, 1e-7);
+  }
+}
+
+// Within a tenth of a kelvin of the critical point of the same gap (625.709 K at x(Al) 0.6498 by the same
+// terms) the passes approach the two compositions by a share of the distance per pass that tends to
+// nothing as the gap closes. The refinement ran out of its checks with the copies up to 0.002 off them,
+// and the calculation was reported as a success. A point of the gap now either has both compositions,
+// worked out apart as above, or fails as a calculation that found no equilibrium.
+TEST(SoakFindings, AtTheTopOfTheFccGapTheCompositionsAreRightOrTheCalculationFails) {
+  loadSystem("data/al-zn.dat");
+  struct NearCritical {
+    double T;            ///< K, for 0.65 mol Al and 0.35 mol Zn at 1 bar
+    double xLow, xHigh;  ///< mole fraction of Al in the two fcc copies
+  };
+  const NearCritical points[] = {
+      {625.61, 0.6411747365, 0.6583480481},
+      {625.66, 0.6437220345, 0.6558232941},
+      {625.69, 0.6459932351, 0.6535656213},
+      {625.70, 0.6471530180, 0.6524103481},
+  };
+  for (const auto& [T, xLow, xHigh] : points) {
+    SCOPED_TRACE(testing::Message() << "T " << T);
+    const int32_t error = calculate({T, 1, {0.65, 0.35}}, 2);
+    if (error != 0) {
+      EXPECT_THAT(error, testing::AnyOf(701, 702));
+      continue;
+    }
+    const std::vector<double> fcc = presentFractionsOfFirst();
+    ASSERT_EQ(fcc.size(), 2U);
     EXPECT_NEAR(fcc[0], xLow, 1e-7);
     EXPECT_NEAR(fcc[1], xHigh, 1e-7);
   }

@@ -19,6 +19,7 @@
 #include "equilibrium/minimiser/search.h"
 #include "equilibrium/preparation.h"
 #include "equilibrium/results.h"
+#include "models/component_potentials.h"
 #include "models/solution_phase.h"
 #include "records/conditions.h"
 #include "records/model_state.h"
@@ -272,8 +273,32 @@ Stage afterVanishedMixture(Search& search) {
 
 // ---- FINISH
 
+/// The residual below which the refinement counts an amount as settled: its change at a full step,
+/// relative to the amount.
+constexpr double settledResidual = 1e-8;
+
+/// Whether every amount of the assemblage's mixtures has settled, as far as its last change shows: that
+/// change is the step factor times the residual, so that a short step cannot pass for a small residual.
+bool refinementSettled() {
+  const double f = STEPREC.STPFAC;
+  return allOf(PHCL2, [f](const Participant& p) {
+    const int j = p.constituent;
+    return std::abs(SPDELTA[j]) <= settledResidual * f * SPAMT[j];
+  });
+}
+
+/// The status of converged passes. A refinement that ran out of its checks leaves a result only when its
+/// amounts had settled and the step length alone had not come back to full steps: amounts that still
+/// move are no equilibrium. Near the critical point of a miscibility gap the passes approach the two
+/// compositions by a share of the distance per pass that tends to nothing, and end the checks far from
+/// them.
 Stage endWithState(const Search& search) {
-  ENGSTAT = search.finishState == 0 ? EngineStatus::ok : EngineStatus::unstable;
+  if (search.finishState == 0) {
+    ENGSTAT = EngineStatus::ok;
+  } else {
+    const bool settled = mixtureConstituents().empty() || refinementSettled();
+    ENGSTAT = settled ? EngineStatus::unstable : EngineStatus::allAssemblagesTried;
+  }
   return Stage::exit;
 }
 
@@ -308,16 +333,16 @@ std::optional<Stage> reviveMissing(Search& search) {
     if (revived.empty()) continue;
     const ModelCode code = MODELCD[p];
     const bool tiny = largest < 100 * AMINTH && !code.startsWith("QUSL") && !code.startsWith("SUB");
-    // A tiny phase is updated first if it keeps the balance, and else only after the volume's turn.
-    // NOLINTNEXTLINE(bugprone-branch-clone)
-    if (tiny && keepsTheBalance({revived.begin(), revived.end()})) {
-      PHUPDT(p);
-    } else if (search.VOLOFF) {
+    // Any revival but a tiny one that keeps the balance restarts the passes with the fine thresholds, the
+    // first time; after that a tiny one is kept all the same and a larger one given up.
+    const bool keptAsItIs = tiny && keepsTheBalance({revived.begin(), revived.end()});
+    if (!keptAsItIs && search.VOLOFF) {
       PHUPDT(p);
       FINEAMT = true;
       search.VOLOFF = false;
       return Stage::iterate;
-    } else if (tiny) {
+    }
+    if (tiny) {
       PHUPDT(p);
     } else {
       for (const int j : revived) SPAMT[j] = 0;

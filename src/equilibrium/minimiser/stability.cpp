@@ -442,23 +442,27 @@ void proposeMixtures() {
     const double m = PHDRIVE[p] / STABSUM(p);
     if (!(m >= STEPREC.STPMAX && PHDRIVE[p] >= proposalFloor)) continue;
     const bool alone = NGAPCPY(p) == 0 && SUBOPART[p] == 0;
-    // The cases are tried in this order: several of them add the phase alike.
-    // NOLINTNEXTLINE(bugprone-branch-clone)
-    if (PHDRIVE[p] > supersaturated && alone) {
-      ASMADD(p, m);
-    } else if (alone || (PHAMT[GAPCOPY1(p)] == 0 && NGAPCPY(p) > 0 && PHDRIVE[p] < supersaturated)) {
+    // A phase that is hardly supersaturated, alone or with an empty first copy, is proposed once for
+    // each of its constituents that lies exactly on the potentials.
+    const bool hardlyDriven = alone
+                                  ? !(PHDRIVE[p] > supersaturated)
+                                  : PHAMT[GAPCOPY1(p)] == 0 && NGAPCPY(p) > 0 && PHDRIVE[p] < supersaturated;
+    if (hardlyDriven) {
       for (const int i : PHRANGE[p].all()) {
         if (SPWST[i] == WorkingStatus::entered && !SPFREE[i] && DRIVFRC(true, i) == 0) ASMADD(p, m);
       }
-    } else if (NGAPCPY(p) < 2) {
-      ASMADD(p, m);
-    } else if (p < GAPCOPY2(p) || PHAMT[GAPCOPY2(p)] > 0) {
-      ASMADD(p, m);
-    } else {
-      const int other = GAPCOPY2(p);
-      ASMADD(other, m);
-      if (STEPREC.STPIDX == other) STEPREC.STPIDX = p;
+      continue;
     }
+    // Of two copies, an empty second one numbered before the phase is proposed in its place, under the
+    // phase's own number.
+    const bool secondStandsIn = NGAPCPY(p) >= 2 && !(p < GAPCOPY2(p) || PHAMT[GAPCOPY2(p)] > 0);
+    if (!secondStandsIn) {
+      ASMADD(p, m);
+      continue;
+    }
+    const int second = GAPCOPY2(p);
+    ASMADD(second, m);
+    if (STEPREC.STPIDX == second) STEPREC.STPIDX = p;
   }
 }
 
@@ -576,11 +580,5 @@ IterationResult ASMITER() {
 }
 
 void forgetLastChange() { LASTCHANGE = {}; }
-
-void resetStabilityRecords() {
-  clear(PHDRIVE, PHSSUM, SPTRIAL, SPDELTA, SPREVIV, GSSTATE, FIXPH, PSAVE);
-  LASTCHANGE = {};
-  PIBOUND.fill(notAvailable);
-}
 
 }  // namespace phasica

@@ -26,9 +26,4 @@ enum class IterationResult { goOn = 0, addPhase = 1, stalled = 2 };
 /// assemblage compares only changes of its own, whatever ran before it.
 void forgetLastChange();
 
-/// Forgets what the stability tests of an earlier calculation left (PHDRIVE, PHSSUM, SPTRIAL, SPDELTA,
-/// SPREVIV, PIBOUND, FIXPH, the restarts of GAPSTART, PSAVE), which they would otherwise take up as
-/// their starts: a fresh calculation calls it, so that equal conditions give equal results.
-void resetStabilityRecords();
-
 }  // namespace phasica
