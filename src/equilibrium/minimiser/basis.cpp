@@ -475,6 +475,7 @@ double smallestCarrier(double floor) {
   PerComponent<double> largest{};
   for (int k = 1; k <= rank; ++k) largest[k] = floor;
   const auto consider = [&](int j) {
+    if (!(SPAMT[j] > floor)) return;  // no amount above the floor: it raises none of the largest
     for (int k = 1; k <= rank; ++k) {
       if (STOICH[j][k] > 0) largest[k] = std::max(largest[k], SPAMT[j]);
     }
