@@ -330,9 +330,11 @@ int NEXTCHANGE = 1;  ///< the one that the next new change replaces
 /// same to the last bit.
 bool repeats(const BasisChange& kept, const PerComponent<int>& references, int N1, int N,
              const PerName<bool>& carriesAmount) {
-  return kept.N1 == N1 && kept.N == N && kept.names == allNames().size() &&
-         allOf(upTo(N1), [&](int i) { return kept.references[i] == references[i]; }) &&
-         kept.carriesAmount == carriesAmount && std::memcmp(&kept.before, &STOICH, sizeof STOICH) == 0;
+  const bool sameReferences = kept.N1 == N1 && kept.N == N && kept.names == allNames().size() &&
+                              allOf(upTo(N1), [&](int i) { return kept.references[i] == references[i]; });
+  if (!sameReferences || kept.carriesAmount != carriesAmount) return false;
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): to the bit on purpose, -0 apart from 0
+  return std::memcmp(&kept.before, &STOICH, sizeof STOICH) == 0;
 }
 
 /// Re-expresses every name in the reference substances of rows 1..N1, over the rows 1..N, or repeats
