@@ -64,7 +64,7 @@ Pivot choosePivot(const Matrix<double, Rows, Columns>& A, int step, int rows, in
 }
 
 /// Brings the pivot onto the diagonal and subtracts its row from those below, telling each
-/// multiple to `alsoSubtract(row, factor)`.
+/// multiple, 0 included, to `alsoSubtract(row, factor)`.
 template <int Rows, int Columns, class RightHandSide>
 void GAUSSTEP(Matrix<double, Rows, Columns>& A, Pivot pivot, int step, Range rows, int columns, double cut,
               RightHandSide alsoSubtract) {
@@ -77,9 +77,9 @@ void GAUSSTEP(Matrix<double, Rows, Columns>& A, Pivot pivot, int step, Range row
   const double reciprocal = 1 / A[step][step];
   for (const int i : Range{step + 1, rows.last}) {
     const double factor = reciprocal * A[i][step];
+    alsoSubtract(i, factor);
     if (factor == 0) continue;
     for (const int j : Range{step + 1, columns}) A[i][j] = SUBCUT(A[i][j], factor * A[step][j], cut);
-    alsoSubtract(i, factor);
   }
 }
 
@@ -98,51 +98,88 @@ template <int Rows, int Columns>
   return steps;
 }
 
-/// Solves for the unknowns `first` to `columns` with the equations `first` to `rows`. Surplus
-/// equations only offer pivots; missing ones count as 0 = 0.
+/// The elimination of GAUSSOLV, kept apart from any right-hand side: the pivot of each step and the
+/// multiple of the pivot row taken from each row below it. One elimination serves every right-hand side
+/// of the same matrix, each solved exactly as GAUSSOLV would solve it alone.
 template <int Rows, int Columns>
-[[nodiscard]] LinearSolution<Columns> GAUSSOLV(LinearSystem<Rows, Columns>& system, int first, int rows,
-                                               int columns) {
-  using namespace elimination;
-  auto& A = system.A;
-  auto& b = system.b;
-  const Range unknowns{first, columns};
-  // The missing equations are blank rows, which hold no pivot; rows before `first` are not the system's.
-  for (const int i : Range{std::max(rows, first - 1) + 1, columns}) {
-    for (const int j : unknowns) A[i][j] = 0;
-    b[i] = 0;
-  }
-  rows = std::max(rows, columns);
-  // The size of each right-hand side before the elimination, for every equation: a surplus one may be
-  // exchanged into the place of an unknown.
-  Array<double, Rows> REFMAG{};
-  Array<int, Columns> COLPERM{};  // the unknown that each column now stands for
-  for (const int i : Range{first, rows}) REFMAG[i] = std::abs(b[i]);
-  for (const int j : unknowns) COLPERM[j] = j;
+struct Elimination {
+  int first;
+  int rows;
+  int columns;
+  int last;  ///< the last step taken: the block after it is all zero
+  Array<elimination::Pivot, Columns> pivots;
+  Matrix<double, Rows, Columns> factors;  ///< factors[i][k]: the multiple of row k taken from row i
+  Array<int, Columns> COLPERM;            ///< the unknown that each column now stands for
+};
 
-  for (const int k : unknowns) {
+/// Eliminates A over the unknowns `first` to `columns` with the equations `first` to `rows` (at least
+/// `columns`), leaving it upper triangular.
+template <int Rows, int Columns>
+[[nodiscard]] Elimination<Rows, Columns> GAUSELIM(Matrix<double, Rows, Columns>& A, int first, int rows,
+                                                  int columns) {
+  using namespace elimination;
+  Elimination<Rows, Columns> e;  // left uninitialised: only the entries of the steps are read
+  e.first = first, e.rows = rows, e.columns = columns, e.last = first - 1;
+  for (const int j : Range{first, columns}) e.COLPERM[j] = j;
+  for (const int k : Range{first, columns}) {
     const Pivot pivot = choosePivot(A, k, rows, columns);
     if (!pivot) break;
-    std::swap(b[pivot.row], b[k]);
-    std::swap(REFMAG[pivot.row], REFMAG[k]);
-    std::swap(COLPERM[pivot.column], COLPERM[k]);
+    e.last = k;
+    e.pivots[k] = pivot;
+    std::swap(e.COLPERM[pivot.column], e.COLPERM[k]);
     GAUSSTEP(A, pivot, k, {first, rows}, columns, solutionCut,
-             [&](int i, double factor) { b[i] = SUBCUT(b[i], factor * b[k], solutionCut); });
+             [&](int i, double factor) { e.factors[i][k] = factor; });
+  }
+  return e;
+}
+
+/// Solves the eliminated system A (from GAUSELIM) for the right-hand side b, which is overwritten.
+template <int Rows, int Columns>
+[[nodiscard]] LinearSolution<Columns> GAUSBACK(const Matrix<double, Rows, Columns>& A,
+                                               const Elimination<Rows, Columns>& e, Array<double, Rows>& b) {
+  using namespace elimination;
+  // The size of each right-hand side before the elimination, for every equation: a surplus one may be
+  // exchanged into the place of an unknown.
+  Array<double, Rows> REFMAG;  // read only where it is set
+  for (const int i : Range{e.first, e.rows}) REFMAG[i] = std::abs(b[i]);
+  for (const int k : Range{e.first, e.last}) {
+    const int row = e.pivots[k].row;
+    std::swap(b[row], b[k]);
+    std::swap(REFMAG[row], REFMAG[k]);
+    for (const int i : Range{k + 1, e.rows}) {
+      const double factor = e.factors[i][k];
+      if (factor != 0) b[i] = SUBCUT(b[i], factor * b[k], solutionCut);
+    }
   }
 
   LinearSolution<Columns> solution{};
-  for (const int k : unknowns.descending()) {
+  for (const int k : Range{e.first, e.columns}.descending()) {
     if (A[k][k] == 0) {
-      solution.undetermined[COLPERM[k]] = solution.singular = true;
+      solution.undetermined[e.COLPERM[k]] = solution.singular = true;
       continue;
     }
-    const double x = solution.x[COLPERM[k]] = b[k] / A[k][k];
-    for (const int i : Range{first, k - 1}) {
+    const double x = solution.x[e.COLPERM[k]] = b[k] / A[k][k];
+    for (const int i : Range{e.first, k - 1}) {
       b[i] = SUBCUT(b[i], x * A[i][k], solutionCut);
       if (std::abs(b[i]) * solutionCut < REFMAG[i]) b[i] = 0;
     }
   }
   return solution;
+}
+
+/// Solves for the unknowns `first` to `columns` with the equations `first` to `rows`. Surplus
+/// equations only offer pivots; missing ones count as 0 = 0.
+template <int Rows, int Columns>
+[[nodiscard]] LinearSolution<Columns> GAUSSOLV(LinearSystem<Rows, Columns>& system, int first, int rows,
+                                               int columns) {
+  auto& A = system.A;
+  auto& b = system.b;
+  // The missing equations are blank rows, which hold no pivot; rows before `first` are not the system's.
+  for (const int i : Range{std::max(rows, first - 1) + 1, columns}) {
+    for (const int j : Range{first, columns}) A[i][j] = 0;
+    b[i] = 0;
+  }
+  return GAUSBACK(A, GAUSELIM(A, first, std::max(rows, columns), columns), b);
 }
 
 }  // namespace phasica

@@ -155,7 +155,8 @@ struct Pivot {
 
 /// A row that holds a single entry fixes its unknown at once; else the largest entry of the block. The
 /// first such row is taken, else the first largest entry, rows before columns, in one sweep.
-Pivot choosePivot(int k, int last) {
+template <int last>
+Pivot choosePivot(int k) {
   Pivot pivot{};
   double largest = 0;
   for (const int i : Range{k, last}) {
@@ -176,11 +177,13 @@ Pivot choosePivot(int k, int last) {
   return pivot;
 }
 
-int solve(int mode, int first, int last) {
-  Array<int, smallSystemSize> unknownAt{};  // the unknown that each column stands for
+/// Solves for the unknowns first to last. The size is a constant, so that the loops unroll.
+template <int last>
+int solve(int mode, int first) {
+  Array<int, smallSystemSize> unknownAt;  // the unknown that each column stands for, first to last
   for (const int i : Range{first, last}) unknownAt[i] = i;
   for (const int k : Range{first, last - 1}) {
-    const Pivot pivot = choosePivot(k, last);
+    const Pivot pivot = choosePivot<last>(k);
     if (!pivot) continue;
     if (pivot.row != k) {
       for (const int j : Range{k, last}) std::swap(A[k][j], A[pivot.row][j]);
@@ -211,6 +214,19 @@ int solve(int mode, int first, int last) {
     }
   }
   return 0;
+}
+
+/// Solves for the unknowns first to last, 1 <= last <= smallSystemSize.
+int solve(int mode, int first, int last) {
+  static_assert(smallSystemSize == 6, "a size of the system without its case below");
+  switch (last) {
+    case 1: return solve<1>(mode, first);
+    case 2: return solve<2>(mode, first);
+    case 3: return solve<3>(mode, first);
+    case 4: return solve<4>(mode, first);
+    case 5: return solve<5>(mode, first);
+    default: return solve<6>(mode, first);
+  }
 }
 
 }  // namespace

@@ -689,20 +689,32 @@ void screenChargedGas() {
   for (const int J : gas) MURT[J] += energy * GASCHG[J];
 }
 
-void addEndTerms(int p, SolutionMode mode) {
+/// The magnetic term is part of the potentials in the modes that evaluate a phase in full.
+bool withMagneticTerm(int p, SolutionMode mode) {
   const bool withMagnetism = mode == SolutionMode::withPairs || mode == SolutionMode::refreshAmounts;
-  if (withMagnetism && MODELCD[p].magnetic()) {
+  return withMagnetism && MODELCD[p].magnetic();
+}
+
+bool chargedGas(int p) { return p == gasPhase && GASELEC > 0; }
+
+void addEndTerms(int p, SolutionMode mode) {
+  if (withMagneticTerm(p, mode)) {
     const Range unmarked = PHRANGE[p].unmarked();
     for (const int J : unmarked) XSSAVE[J] = MURT[J];
     MAGNET(p, PhaseMagnetism::potentials);
     for (const int J : unmarked) MURT[J] = SUBCUT(MURT[J], -XSSAVE[J], magneticCancellation);
-  } else if (p == gasPhase && GASELEC > 0) {
+  } else if (chargedGas(p)) {
     screenChargedGas();
   }
   if (NLFLAG[p]) FRACBND(p, mode);
 }
 
 }  // namespace
+
+bool HASEXCESS(int phase, SolutionMode mode) {
+  return PHEXCESS[phase] != ExcessModel::none || withMagneticTerm(phase, mode) || chargedGas(phase) ||
+         NLFLAG[phase];
+}
 
 void GEXCESS(int phase, SolutionMode mode) {
   for (const int J : PHRANGE[phase].all()) MURT[J] = 0;

@@ -10,4 +10,8 @@ namespace phasica {
 /// term, the charged-gas term and the fraction bounds.
 void GEXCESS(int phase, SolutionMode mode);
 
+/// Whether GEXCESS gives the phase any term in this mode: false for an ideal mixture (IDMX and the
+/// unknown codes, without magnetism, charged gas or bounds), whose excess potentials are all 0.
+[[nodiscard]] bool HASEXCESS(int phase, SolutionMode mode);
+
 }  // namespace phasica

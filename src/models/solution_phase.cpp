@@ -413,8 +413,12 @@ void addPairSpeciesMixing(int p) {
 
 void evaluateOtherPhase(int p, SolutionMode mode) {
   const PhaseRange& range = PHRANGE[p];
-  GEXCESS(p, mode);
-  for (const int J : range.all()) MURT[J] += GRT[J];
+  if (HASEXCESS(p, mode)) {
+    GEXCESS(p, mode);
+    for (const int J : range.all()) MURT[J] += GRT[J];
+  } else {
+    for (const int J : range.all()) MURT[J] = GRT[J];
+  }
   const ExcessModel model = PHEXCESS[p];
   if (bringsOwnIdealTerms(model)) {
     if (mode == SolutionMode::withoutIdeal) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <utility>
 
 #include "base/step_control.h"
 #include "records/constants.h"
@@ -124,6 +125,48 @@ TEST(Elimination, SolvesSystemsWithKnownSolutions) {
     const auto solution = GAUSSOLV(system, first, rows, columns);
     EXPECT_THAT(solution.x.elements, Pointwise(DoubleNear(1e-14), x.elements));
     EXPECT_THAT(solution.undetermined.elements, ElementsAreArray(undetermined.elements));
+  }
+}
+
+TEST(Elimination, OneEliminationSolvesEveryRightHandSideAsASolutionAloneWould) {
+  // Each matrix takes its pivots away from the diagonal or leaves an unknown undetermined; each
+  // right-hand side is A x for the x beside it, or one that the cut of cancellations shapes.
+  struct Case {
+    const char* what;
+    Matrix<double, 3, 3> A;
+    int first;
+    int rows;
+    int columns;
+  };
+  const Case cases[] = {
+      {"rows and columns exchanged", {{{{0, 1, 5}}, {{2, 0, 0}}, {{0, 3, 1}}}}, 1, 3, 3},
+      {"a zero column", {{{{0, 2, 0}}, {{0, 4, 0}}, {{0, 0, 0}}}}, 1, 2, 2},
+      {"a surplus equation offers the pivot", {{{{0, 0, 0}}, {{0, 1, 0}}, {{2, 0, 0}}}}, 1, 3, 2},
+      {"unknowns from the second on", {{{{9, 9, 9}}, {{9, 1, 1}}, {{9, 1, -1}}}}, 2, 3, 3},
+      {"H2, O2 and H2O in H, O and the total", {{{{2, 0, 2}}, {{0, 2, 1}}, {{1, 1, 1}}}}, 1, 3, 3},
+  };
+  const Array<double, 3> sides[] = {{{1, 2, 3}}, {{-4, 0.5, 1e-9}}, {{1, 1 + 1e-15, 7}}, {{0, 0, 0}}};
+  for (const auto& [what, A, first, rows, columns] : cases) {
+    SCOPED_TRACE(what);
+    Matrix<double, 3, 3> eliminated = A;
+    const auto elimination = GAUSELIM(eliminated, first, rows, columns);
+    for (const Array<double, 3>& side : sides) {
+      LinearSystem<3> alone{A, side};
+      const auto expected = GAUSSOLV(alone, first, rows, columns);
+      Array<double, 3> b = side;
+      const auto solution = GAUSBACK(eliminated, elimination, b);
+      EXPECT_THAT(solution.x.elements, ElementsAreArray(expected.x.elements));
+      EXPECT_THAT(solution.undetermined.elements, ElementsAreArray(expected.undetermined.elements));
+      EXPECT_THAT(b.elements, ElementsAreArray(alone.b.elements));
+    }
+  }
+  // And against the solution known: 2 x1 + 5 x3, ... for x = (1, 2, 3) in the first matrix.
+  Matrix<double, 3, 3> A{{{{0, 1, 5}}, {{2, 0, 0}}, {{0, 3, 1}}}};
+  const auto elimination = GAUSELIM(A, 1, 3, 3);
+  for (const auto& [b, x] : {std::pair{Array<double, 3>{{17, 2, 9}}, Array<double, 3>{{1, 2, 3}}},
+                             std::pair{Array<double, 3>{{1, 0, 3}}, Array<double, 3>{{0, 1, 0}}}}) {
+    Array<double, 3> side = b;
+    EXPECT_THAT(GAUSBACK(A, elimination, side).x.elements, Pointwise(DoubleNear(1e-14), x.elements));
   }
 }
 

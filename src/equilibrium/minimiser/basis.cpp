@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "base/array.h"
@@ -249,8 +250,20 @@ bool formBasis(int nr) {
   return true;
 }
 
+/// The names whose coefficients carry an incoming amount: they are kept however small.
+PerName<bool> amountCarriers() {
+  PerName<bool> carriesAmount{};
+  for (const Condition& condition : INCOND) {
+    if (condition.isAmount() && condition.name >= 1 && condition.name <= NSPEC + NEL) {
+      carriesAmount[condition.name] = true;
+    }
+  }
+  return carriesAmount;
+}
+
 /// Re-expresses every name in the reference substances of rows 1..N1, over the rows 1..N.
-void transformBasis(const PerComponent<int>& references, int N1, int N) {
+void solveBasisChange(const PerComponent<int>& references, int N1, int N,
+                      const PerName<bool>& carriesAmount) {
   LinearSystem<maxComponents> T{};
   for (const int i : upTo(N1)) {
     for (const int k : upTo(N))
@@ -279,24 +292,71 @@ void transformBasis(const PerComponent<int>& references, int N1, int N) {
     T.A[i][best] = 1;
   }
 
-  PerName<bool> carriesAmount{};
-  for (const Condition& condition : INCOND) {
-    if (condition.isAmount() && condition.name >= 1 && condition.name <= NSPEC + NEL) {
-      carriesAmount[condition.name] = true;
-    }
+  // Every name solves T^T y = a_j: the elimination of T^T is made once, for all of them.
+  Matrix<double, maxComponents, maxComponents> transposed{};
+  for (const int k : upTo(N)) {
+    for (const int i : upTo(N)) transposed[k][i] = T.A[i][k];
   }
+  const Elimination<maxComponents, maxComponents> eliminated = GAUSELIM(transposed, 1, N, N);
   for (const int j : allNames()) {
-    LinearSystem<maxComponents> system{};
-    for (const int k : upTo(N)) {
-      for (const int i : upTo(N)) system.A[k][i] = T.A[i][k];
-      system.b[k] = STOICH[j][k];
-    }
-    const LinearSolution<maxComponents> y = GAUSSOLV(system, 1, N, N);
+    PerComponent<double> a{};
+    for (const int k : upTo(N)) a[k] = STOICH[j][k];
+    const LinearSolution<maxComponents> y = GAUSBACK(transposed, eliminated, a);
     for (const int k : upTo(N)) {
       const bool noise = y.x[k] != 0 && std::abs(y.x[k]) <= coefficientCut && !carriesAmount[j];
       STOICH[j][k] = noise ? 0 : y.x[k];
     }
   }
+}
+
+/// A change of basis: what it was asked and what it gave.
+struct BasisChange {
+  PerComponent<int> references;
+  int N1 = -1;
+  int N = -1;
+  int names = 0;
+  PerName<bool> carriesAmount;
+  PerName<Formula> before;
+  PerName<Formula> after;
+};
+
+/// The last changes of basis. The calculations of a host mostly ask for one of a few changes again, the
+/// same formulas in the same references, which then need no solving.
+constexpr int keptChanges = 4;
+Array<BasisChange, keptChanges> LASTCHANGES;
+int NEXTCHANGE = 1;  ///< the one that the next new change replaces
+
+/// Whether the change asked is the one kept: the same references, and the formulas of every name the
+/// same to the last bit.
+bool repeats(const BasisChange& kept, const PerComponent<int>& references, int N1, int N,
+             const PerName<bool>& carriesAmount) {
+  const bool sameReferences = kept.N1 == N1 && kept.N == N && kept.names == allNames().size() &&
+                              allOf(upTo(N1), [&](int i) { return kept.references[i] == references[i]; });
+  if (!sameReferences || kept.carriesAmount != carriesAmount) return false;
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): to the bit on purpose, -0 apart from 0
+  return std::memcmp(&kept.before, &STOICH, sizeof STOICH) == 0;
+}
+
+/// Re-expresses every name in the reference substances of rows 1..N1, over the rows 1..N, or repeats
+/// a change kept when it is asked again.
+void transformBasis(const PerComponent<int>& references, int N1, int N) {
+  const PerName<bool> carriesAmount = amountCarriers();
+  for (const BasisChange& kept : LASTCHANGES) {
+    if (repeats(kept, references, N1, N, carriesAmount)) {
+      STOICH = kept.after;
+      return;
+    }
+  }
+  BasisChange& change = LASTCHANGES[NEXTCHANGE];
+  NEXTCHANGE = NEXTCHANGE % keptChanges + 1;
+  change.references = references;
+  change.N1 = N1;
+  change.N = N;
+  change.names = allNames().size();
+  change.carriesAmount = carriesAmount;
+  change.before = STOICH;
+  solveBasisChange(references, N1, N, carriesAmount);
+  change.after = STOICH;
 }
 
 // ---- Candidates, threshold and start amounts
@@ -417,6 +477,7 @@ double smallestCarrier(double floor) {
   PerComponent<double> largest{};
   for (int k = 1; k <= rank; ++k) largest[k] = floor;
   const auto consider = [&](int j) {
+    if (!(SPAMT[j] > floor)) return;  // no amount above the floor: it raises none of the largest
     for (int k = 1; k <= rank; ++k) {
       if (STOICH[j][k] > 0) largest[k] = std::max(largest[k], SPAMT[j]);
     }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/numeric.h"
 #include "base/step_control.h"
@@ -131,8 +132,16 @@ double potentialSum(int i, int rows) {
   return s;
 }
 
-bool onAbsentComponent(int i, int rows) {
-  return anyOf(upTo(rows), [&](int j) { return STOICH[i][j] != 0 && PIVEC[j] == absentPotential; });
+/// The potential sum of i, or nothing when i holds a component that is absent.
+std::optional<double> potentialSumIfPresent(int i, int rows) {
+  double s = 0;
+  for (const int j : upTo(rows)) {
+    const double a = STOICH[i][j];
+    if (a == 0) continue;
+    if (PIVEC[j] == absentPotential) return std::nullopt;
+    s += PIVEC[j] * a;
+  }
+  return s;
 }
 
 bool isEnteredOnAmountRows(int i) { return SPWST[i] == WorkingStatus::entered && !SPFREE[i]; }
@@ -207,17 +216,16 @@ class CompositionUpdate {
     PHCLIST.clear();
     if (use_ == CompositionUse::assemblage) ARRSET(all, SPTRIAL, 0.0);
     for (const int i : all) {
-      bool take = use_ == CompositionUse::assemblage ? SPAMT[i] == 0 && isEnteredOnAmountRows(i) : SPPART(i);
-      if (take && onAbsentComponent(i, rows_)) {
-        XFRAC[i] = 0;
-        take = false;
-      }
-      if (!take) {
+      const bool take =
+          use_ == CompositionUse::assemblage ? SPAMT[i] == 0 && isEnteredOnAmountRows(i) : SPPART(i);
+      const std::optional<double> sum = take ? potentialSumIfPresent(i, rows_) : std::nullopt;
+      if (take && !sum) XFRAC[i] = 0;  // on an absent component
+      if (!sum) {
         SPTRIAL[i] = XFRAC[i];
         continue;
       }
       PHCLIST.add(i);
-      s_[i] = potentialSum(i, rows_);
+      s_[i] = *sum;
       if (SPTRIAL[i] == 0 || SPTRIAL[i] > unsetTrial) {
         SPTRIAL[i] = std::exp(std::clamp(s_[i] - GRT[i], logFloor, largestStartLog));
       }
