@@ -9,6 +9,7 @@
 #include <span>
 #include <utility>
 
+#include "base/elimination.h"
 #include "data/section_reading.h"
 #include "data/sections.h"
 #include "records/constituent_data.h"
@@ -82,6 +83,44 @@ bool placePairs(const Salts& salts) {
     return SPWEIGHT[i] != 0 && std::isfinite(SPWEIGHT[i]) && QUADZ[i][1] != 0 && QUADZ[i][3] != 0 &&
            std::isfinite(QUADZ[i][3]);
   });
+}
+
+/// The results give the amounts of the pairs from the fractions of the species on each sublattice, so the
+/// pairs must hold their species as the quadruplets do: a pair A/X with a and x sites of its species is
+/// neutral, a v(A) = x v(X), since the coordination numbers of X follow from the valences; and its formula
+/// is the sum of a formulas of A and x of X, with one formula per species for all the pairs that hold it.
+/// A file whose pairs disagree with their species would give amounts out of balance.
+bool pairsHoldTheirSpecies(const Salts& salts) {
+  constexpr double agree = 1e-9;
+  for (const int i : salts.pairs()) {
+    const double cation = SLCOEF[i][1] * std::abs(salts.valence(salts.ofPair(i)[1]));
+    const double anion = SLCOEF[i][2] * std::abs(salts.valence(salts.ofPair(i)[3]));
+    if (!(std::abs(cation - anion) <= agree * std::max(cation, anion))) return false;
+  }
+  // One formula per species: the rank of the sites of the pairs' species must not rise when the
+  // amount of a component in each pair is set beside them.
+  constexpr int maxSpecies = 2 * maxSpeciesPerSublattice;
+  const int species = salts.cations + salts.anions;
+  if (species > maxSpecies) return false;
+  const auto sites = [&](Matrix<double, maxConstituents, maxSpecies + 1>& A) {
+    int row = 0;
+    for (const int i : salts.pairs()) {
+      A[++row] = {};
+      A[row][salts.ofPair(i)[1]] = SLCOEF[i][1];
+      A[row][salts.ofPair(i)[3]] = SLCOEF[i][2];
+    }
+    return row;
+  };
+  Matrix<double, maxConstituents, maxSpecies + 1> A;
+  const int rows = sites(A);
+  const int rank = GAUSRANK(A, rows, species);
+  for (const int c : components()) {
+    sites(A);
+    int row = 0;
+    for (const int i : salts.pairs()) A[++row][species + 1] = STOICHD[i][c];
+    if (GAUSRANK(A, rows, species + 1) > rank) return false;
+  }
+  return true;
 }
 
 double harmonicMean(double a, double b) { return 2 / (1 / a + 1 / b); }
@@ -284,7 +323,7 @@ bool buildQuadruplets(int phase) {
     QUADZ[j] = {};
   }
   if (QUADRECS[phase].size() < pairCount || !recordsNameSpecies(salts)) return false;
-  if (!placePairs(salts)) return false;
+  if (!placePairs(salts) || !pairsHoldTheirSpecies(salts)) return false;
 
   const int marked = salts.range.marked().size();
   NQUADX[phase] = salts.range.offset() + pairCount * (salts.cations + salts.anions) / 2 + marked;

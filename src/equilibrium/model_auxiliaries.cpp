@@ -5,6 +5,7 @@
 // properties by its reciprocal, so that n mu stays the same.
 #include <cmath>
 
+#include "base/elimination.h"
 #include "base/numeric.h"
 #include "equilibrium/results.h"
 #include "models/fraction_bounds.h"
@@ -65,6 +66,37 @@ void perFormulaUnit(int p) {
   recompute(p);
 }
 
+/// SUBS, an absent phase: the potentials over RT of the system components that its end-members with an
+/// activity give, sum_c a0(J,c) pi_c = G_J/RT + ln a_J. Their ln a are against the equilibrium, so its
+/// species are measured against that too, as every other absent constituent is, and not against the
+/// potentials of the composition that the phase's stability test found.
+struct SpeciesPotentials {
+  PerComponent<double> pi;
+  PerComponent<bool> undetermined;
+};
+
+SpeciesPotentials equilibriumPotentials(int p) {
+  static LinearSystem<maxConstituents, maxComponents> system;
+  int rows = 0;
+  for (const int J : PHRANGE[p].inUse()) {
+    if (!(LNACT[J] > logFloor)) continue;
+    ++rows;
+    for (const int c : components()) system.A[rows][c] = STOICH0[J][c];
+    system.b[rows] = activityReference(J) + LNACT[J];
+  }
+  SpeciesPotentials result{};
+  if (rows == 0) {
+    for (const int c : components()) result.undetermined[c] = true;
+    return result;
+  }
+  const auto solution = GAUSSOLV(system, 1, rows, NEL);
+  for (const int c : components()) {
+    result.pi[c] = solution.x[c];
+    result.undetermined[c] = solution.undetermined[c];
+  }
+  return result;
+}
+
 /// SUBS: the end-members to the species of the sublattices. The species occupy the positions of the
 /// phase's constituents with records of their own, sublattice after sublattice.
 void toSpecies(int p) {
@@ -98,9 +130,15 @@ void toSpecies(int p) {
     for (const Property k : allProperties) PROPVEC[J][k] = species(y[static_cast<int>(k) + 1], J);
   }
 
-  // Activities from the chemical potentials of the components that the Gibbs energies give:
-  // ln a = sum_c y_c a_c - G/RT of the species on its own.
-  const PerComponent<double>& potentials = y[static_cast<int>(Property::G) + 1];
+  // Activities from the potentials of the components: ln a = sum_c a(J,c) pi_c - G/RT of the species on
+  // its own. A present phase gives them through the Gibbs energies of its end-members, which are those
+  // of the equilibrium; in an absent one a species of a component that no end-member with an activity
+  // holds has none.
+  SpeciesPotentials potentials{.pi = y[static_cast<int>(Property::G) + 1], .undetermined = {}};
+  if (!(PHAMT[p] > 0)) potentials = equilibriumPotentials(p);
+  const auto undetermined = [&](int J) {
+    return anyOf(components(), [&](int c) { return STOICHD[J][c] != 0 && potentials.undetermined[c]; });
+  };
   for (const int J : slots) {
     SPWST[J] = status[J];
     if (status[J] == WorkingStatus::excluded) {
@@ -110,7 +148,7 @@ void toSpecies(int p) {
     }
     STOICH[J] = STOICHD[J];
     static_cast<void>(STDGIBBS(0, J, J));  // a SUBS phase has no standard state that can lack a value
-    LNACT[J] = species(potentials, J) - GRT[J];
+    LNACT[J] = undetermined(J) ? logFloor : species(potentials.pi, J) - GRT[J];
     XFRAC[J] = amount[J];
   }
   for (const int J : range.generated()) XFRAC[J] = 0;

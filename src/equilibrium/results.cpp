@@ -324,6 +324,15 @@ void workOutProperties() {
   const double volume = CECTRL.resultVolume;
   CECTRL = caller;
   CECTRL.resultVolume = volume;
+  // Extreme data can still give properties that overflow where G does not: the equilibrium keeps its
+  // amounts, and none of its properties is read, nor left for the checks of the next calculation.
+  PROPLOST = !resultsAreFinite();
+  if (PROPLOST) {
+    clear(EXTPROP, PROPVEC, PHMOLAR);
+    PHPROPS.fill({.density = notAvailable, .expansivity = 0, .bulkModulus = 0, .Cv = 0, .grueneisen = 0});
+    condensedDensity = notAvailable;
+    CECTRL.resultVolume = 0;
+  }
 }
 
 /// K: far below it, the powers of 1/T in the heat capacity and enthalpy can overflow where G does not,
@@ -355,6 +364,7 @@ bool propertiesCanWait() {
 
 void EQRESULT() {
   PENDINGWORK = nullptr;
+  PROPLOST = false;
   orderGapCopies();
   if (PROPLATER && allOf(mixturePhases(), waitsWell)) {
     mixtureResults();

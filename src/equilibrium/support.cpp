@@ -224,6 +224,7 @@ void clearResults() {
   condensedDensity = notAvailable;
   CECTRL.resultVolume = 0;
   PENDINGWORK = nullptr;
+  PROPLOST = false;
 }
 
 bool BASMAT() {

@@ -137,6 +137,20 @@ Share separateMarked(int p, SolutionMode mode) {
   return share;
 }
 
+/// SUBG: the formula units of the pairs that a generated quadruplet makes. The weights of the unmarked
+/// constituents add up to sum_A N_A / a_A over the cations A, N_A their amount, each position of a
+/// quadruplet holding 1/Z of its species, and a_A the cations in a formula of the pairs of A; so a
+/// quadruplet makes 1/(Z_1 a_1) + 1/(Z_2 a_2), by its own coordination numbers of its two cations.
+/// For a pair A2/X2 that is 1/SPWEIGHT.
+double pairFormulaUnits(int J) {
+  double units = 0;
+  for (const int m : {1, 2}) {
+    const int k = firstOf(QUADPR[J][upTo(4)], [&](int pair) { return SLSPEC[pair][1] == QUADSP[J][m]; });
+    if (k != 0) units += 1 / (QUADZ[J][m] * SLCOEF[k][1]);
+  }
+  return units;
+}
+
 /// The unmarked constituents mix, as one, with the marked ones: ln Fs for each formula unit of the
 /// phase that an unmarked constituent makes.
 void addUnmarkedShare(int p, SolutionMode mode, double lnShare) {
@@ -156,15 +170,7 @@ void addUnmarkedShare(int p, SolutionMode mode, double lnShare) {
       return;
     case ExcessModel::quadruplet:
       for (const int J : range.unmarked()) MURT[J] += lnShare / SPWEIGHT[J];
-      for (const int J : Range{range.lastInUse + 1, NQUADX[p]}) {
-        MURT[J] += lnShare / QUADZ[QUADPR[J][1]][1] + lnShare / QUADZ[QUADPR[J][3]][1];
-      }
-      for (const int J : Range{NQUADX[p] + 1, range.last}) {
-        for (const int m : upTo(4)) {
-          const int k = QUADPR[J][m];
-          MURT[J] += 0.5 * lnShare / (SLCOEF[k][1] * QUADZ[k][1]);
-        }
-      }
+      for (const int J : Range{range.lastInUse + 1, range.last}) MURT[J] += lnShare * pairFormulaUnits(J);
       return;
     default: break;
   }

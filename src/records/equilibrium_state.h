@@ -138,6 +138,9 @@ inline MappingPath MAPPATH;
 /// worked out when they are first asked for: a plain calculation or restart, without a target, streams
 /// or a volume, whose listing nobody reads.
 inline bool PROPLATER = false;
+/// The properties of the last equilibrium, worked out when first asked for, are not available: data far
+/// beyond the ordinary gave some that no double holds where its Gibbs energy is finite.
+inline bool PROPLOST = false;
 
 inline PerName<double> ACTIV;  ///< activity
 

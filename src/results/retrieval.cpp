@@ -363,13 +363,19 @@ std::string_view optionWord(std::string_view option) {
   return word.empty() ? " " : word;
 }
 
+/// The properties of the equilibrium, worked out now if they waited; failed when they are not available.
+Status workOutProperties() {
+  APIPENDING();
+  return PROPLOST ? RAISEERR(PHASICA_STREAM_CONSTITUENT_ELIMINATED) : Status::ok;
+}
+
 Status getResult(Quantity quantity, std::string_view option, int phaseIndex, int constituentIndex,
                  Values out) {
   using enum Quantity;
   switch (quantity) {
     case P: out.set(CECTRL.P * toCaller(Dimension::pressure)); return Status::ok;
     case VT:
-      APIPENDING();
+      if (failed(workOutProperties())) return Status::failed;
       out.set(CECTRL.resultVolume * toCaller(Dimension::volume));
       return Status::ok;
     case T: out.set(TCONV(CECTRL.T, Direction::toCaller)); return Status::ok;
@@ -386,7 +392,9 @@ Status getResult(Quantity quantity, std::string_view option, int phaseIndex, int
     case HM:
     case SM:
     case GM:
-    case VM: APIPENDING(); return getProperties(quantity, phaseIndex, constituentIndex, out);
+    case VM:
+      if (failed(workOutProperties())) return Status::failed;
+      return getProperties(quantity, phaseIndex, constituentIndex, out);
     case X:
     case XP:
     case AP: return getComponentFractions(quantity, phaseIndex, constituentIndex, out);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -640,6 +641,30 @@ TEST(Reading, ThePairsOfAPairModelFollowItsPureConstituents) {
   EXPECT_EQ(QUADNAME[6].name(), "B-C");
   EXPECT_EQ(SPWEIGHT[1], 2 * 0.344360937770434);  // within 1e-4 of twice the unit
   EXPECT_EQ(QCOORD[1][1], 0.6887);
+}
+
+// A quadruplet phase whose pairs disagree with the species they are made of: the results would count
+// the pairs from the fractions of their species, out of balance with the quadruplets. Each row edits one
+// line of a matte of Cu, Fe and Fe3 with S and S2, whose six pairs are each neutral and hold one formula
+// per species (S2 is S with one more S in every pair).
+TEST(Reading, AQuadrupletFileWhosePairsDisagreeWithTheirSpeciesIsRefused) {
+  const char* path = "tests/data/files/cu-fe-s-subg-terms.dat";
+  std::vector<std::string> lines;
+  std::ifstream file{repositoryFile(path)};
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  const Edit edits[] = {
+      {26, {"  7  1  0.5  0.0  2.0"}},      // Cu2S2 as Cu0.5S2: S2 no longer S with one S more
+      {39, {"  1.5  3.0  0.0  0.0  0.0"}},  // Fe2S6 on 1.5 and 3 sites: 1.5 x 3 charges against 3 x 2
+      {45, {"  2.0  3.0"}},                 // S2 of valence 3: Cu2S2 holds 2 x 1 charges against 1 x 3
+  };
+  startLibrary();
+  ASSERT_EQ(readText(joined(lines)), 0);
+  for (const auto& [line, replacement] : edits) {
+    SCOPED_TRACE(replacement.front());
+    std::vector<std::string> edited = lines;
+    edited[static_cast<std::size_t>(line)] = replacement.front();
+    EXPECT_EQ(readText(joined(edited)), PHASICA_READ_FAILED);
+  }
 }
 
 TEST(Reading, ALoadDependsOnItsFileAlone) {

@@ -22,6 +22,7 @@
 #include "records/model_state.h"
 #include "records/system.h"
 #include "support/host.h"
+#include "support/loaded_system.h"
 #include "support/model_conditions.h"
 
 namespace phasica::test {
@@ -411,6 +412,36 @@ TEST(CalculationResults, AnEquilibriumWhosePropertiesAreNotFiniteIsNoSuccess) {
       require(QXTQGETR, "VT", int32_t{0}, int32_t{0}, &volume);
       EXPECT_EQ(volume, 0);
     }
+  }
+}
+
+// Where the Gibbs energy is finite the properties of a plain calculation are worked out when first read;
+// data far beyond the ordinary can still give properties that no double holds. A(s) has the extra term
+// T^4000: at 1 K its G holds 1 J of it, but at the temperatures 1.1 and 1.2 K of the numerical
+// derivatives 1.1^4000 > 1e165 and 1.2^4000 > 1e316 J. The calculation has its amounts; its properties are
+// not available (608), and never read as values that are not finite.
+TEST(CalculationResults, PropertiesThatOverflowWhereTheGibbsEnergyDoesNotAreNotAvailable) {
+  const TemporaryFile file{
+      " A liquid and a compound of extreme data\n  1  2  0  1  1\n A\n  10.0\n"
+      "  6  1  2  3  4  5  6\n  6  1  2  3  4  5  6\n LIQUID\n RKMP\n A\n  1  1  1.0\n"
+      "  3000.0  -2000.0  10.0  0.0  0.0  0.0  0.0\n A(s)\n  4  1  1.0\n"
+      "  3000.0  -9000.0  20.0  0.0  0.0  0.0  0.0\n  1  1.0  4000.0\n"};
+  startLibrary();
+  ASSERT_EQ(loadDataFile(DataForm::ascii, file.path()), 0);
+  const double values[2] = {0, 0};
+  ASSERT_EQ(setc("T", 0, 0, 1.0), 0);
+  ASSERT_EQ(setc("IA", 0, 1, 2.0), 0);
+  const int32_t compound = 2;
+  for (const char* option : {"H", "S", "CP", "V", "VT", "HM"}) {
+    SCOPED_TRACE(option);
+    ASSERT_EQ(call(QXTQCE, " ", int32_t{0}, int32_t{0}, values), 0);
+    double amount = 0;
+    require(QXTQGETR, "A", compound, int32_t{1}, &amount);
+    EXPECT_NEAR(amount, 2.0, 1e-9);  // the compound, below the liquid by 7 kJ/mol
+    double value = 0;
+    const int32_t phase = std::string_view{option} == "HM" ? compound : 0;
+    EXPECT_EQ(call(QXTQGETR, option, phase, int32_t{0}, &value), PHASICA_STREAM_CONSTITUENT_ELIMINATED)
+        << "read as " << value;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "models/excess.h"
@@ -596,6 +597,105 @@ TEST(SolutionPhase, MarkedConstituentsLeaveTheOthersAtTheirRenormalisedCompositi
         const auto k = static_cast<std::size_t>(J - range.first);
         EXPECT_NEAR(mu[k], without[k] + c.weight(p, J) * std::log(share), 1e-11);
       }
+    }
+  }
+}
+
+/// A repository file with the records of a marked constituent put before `before`, and the phase's
+/// constituents in the dimension record and, where it has one, those with records in its model header
+/// each raised by one (`dims` and `header`: the text and what replaces it).
+void loadWithMarked(const char* path, const std::pair<std::string, std::string>& dims,
+                    const std::pair<std::string, std::string>& header, const std::string& before,
+                    const std::string& marked) {
+  std::string text = contentsOf(repositoryFile(path));
+  const auto at = text.find(before);
+  ASSERT_NE(at, std::string::npos);
+  text.insert(at, marked);
+  for (const auto& [from, to] : {dims, header}) {
+    if (from.empty()) continue;
+    const auto where = text.find(from);
+    ASSERT_NE(where, std::string::npos);
+    text.replace(where, from.size(), to);
+  }
+  loadText(text);
+}
+
+TEST(SolutionPhase, MarkedConstituentsShareTheFormulaUnitsOfEveryQuadrupletAndPair) {
+  // The unmarked constituents make S formula units of the phase, each J x_J u_J of them, and share the
+  // phase with the marked one, x_m, as in an ideal mixture of the two: each J has the potential of the
+  // phase without it, at its own fractions renormalised, plus u_J ln(S / (S + x_m)), the marked one
+  // G + ln(x_m / (S + x_m)). In a matte (SUBG) a quadruplet holds 1/Z of a cation A at each of its two
+  // cation positions, Z its own coordination number there, and the cations of A make formula units of
+  // the pairs of A, a_A cations to a formula: u_J = sum 1/(Z a). In a pair liquid (QUAS) a pure
+  // constituent makes 1/z of its formula, z its weight, and a pair half of those of its two members.
+  struct Case {
+    const char* what;
+    void (*load)();
+    double (*units)(int p, int J);
+  };
+  const Case cases[] = {
+      {"quadruplets of Cu, Fe and Fe3 with S and S2 (SUBG)",
+       [] {
+         loadWithMarked("tests/data/files/cu-fe-s-subg-terms.dat", {"  3  2  0  18  2", "  3  2  0  19  2"},
+                        {"\n  6  7\n", "\n  7  7\n"}, "  3  2\n Cu ",
+                        " CuFeS2                  +\n  1  1  1.0  1.0  2.0\n"
+                        "  6000.0  -500000.0  200.0  -40.0  0.0  0.0  0.0\n  -1000.0  0.5\n");
+       },
+       [](int p, int J) {
+         const auto cationsPerFormula = [p](int A) {
+           for (const int pair : PHRANGE[p].unmarked()) {
+             if (QUADNUM[pair][1] == A) return SLCOEF[pair][1];
+           }
+           return 0.0;
+         };
+         return 1 / (QUADZ[J][1] * cationsPerFormula(QUADNUM[J][1])) +
+                1 / (QUADZ[J][2] * cationsPerFormula(QUADNUM[J][2]));
+       }},
+      {"pairs of NaCl and KCl (QUAS)",
+       [] {
+         loadWithMarked("tests/data/files/na-k-cl-quas.dat", {"  3  2  0  3  2", "  3  2  0  4  2"}, {},
+                        "  2\n  1  2  0  0",
+                        " NaKCl2                  +\n  1  1  1.0  1.0  2.0\n"
+                        "  2500.0  -500000.0  200.0  -40.0\n  -1000.0  0.5\n");
+       },
+       [](int p, int J) {
+         const Range pure = PHRANGE[p].unmarked();
+         if (pure.contains(J)) return 1 / SPWEIGHT[J];
+         return 0.5 * (1 / SPWEIGHT[pure.first] + 1 / SPWEIGHT[pure.last]);  // the one pair, NaCl-KCl
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.load();
+    if (testing::Test::HasFatalFailure()) return;
+    evaluateStandardStates();
+    const int p = 2;
+    const PhaseRange range = PHRANGE[p];
+    ASSERT_EQ(range.marked().size(), 1);
+    const int marked = range.lastInUse;
+    const auto k = [&](int J) { return static_cast<std::size_t>(J - range.first); };
+    // Every constituent present, the marked one at 0.1.
+    std::vector<double> x;
+    for (const int J : range.all()) x.push_back(J == marked ? 0.0 : 1.0 + 0.1 * (J - range.first));
+    double sum = 0;
+    for (const double value : x) sum += value;
+    for (double& value : x) value /= sum;
+    std::vector<double> withMarked = x;
+    for (double& value : withMarked) value *= 0.9;
+    withMarked[k(marked)] = 0.1;
+    setFractions(p, x);
+    const std::vector<double> without = evaluated(p, SolutionMode::withPairs);
+    double S = 0;
+    for (const int J : range.all()) {
+      if (J != marked) S += withMarked[k(J)] * c.units(p, J);
+    }
+    setFractions(p, withMarked);
+    const std::vector<double> mu = evaluated(p, SolutionMode::withPairs);
+    EXPECT_NEAR(mu[k(marked)], GRT[marked] + std::log(0.1 / (S + 0.1)), 1e-12);
+    for (const int J : range.all()) {
+      if (J == marked) continue;
+      SCOPED_TRACE(J - range.offset());
+      EXPECT_NEAR(mu[k(J)], without[k(J)] + c.units(p, J) * std::log(S / (S + 0.1)), 1e-11);
     }
   }
 }

@@ -26,8 +26,10 @@ struct Case {
 
 // Per mole of sites (SUBL, SUBE, SUBO) and with the site numbers kept (SUBLM), quadruplets (SUBG), an
 // ionic liquid (SUBI), pairs per weight (QUSL, QUSLM beside SUBM and SUBK), pairs of the quasichemical
-// liquid (QUAS, beside QMIX), sublattice species (SUBS), ordinary mixtures, and a stoichiometric phase
-// beside a mixture (graphite with ferrite or the gas).
+// liquid (QUAS, beside QMIX), sublattice species (SUBS, present, and absent beside SUBMM, SUBK and SUBP,
+// where its species must be measured against the potentials of the equilibrium and not of the phase's
+// own stability test), ordinary mixtures, and a stoichiometric phase beside a mixture (graphite with
+// ferrite or the gas).
 constexpr Case kCases[] = {
     {"tests/data/files/ni-al-ordering.dat", 1000, {0.3, 0.7}},
     {"tests/data/files/fe-ni-c-sube.dat", 1200, {0.7, 0.2, 0.1}},
@@ -43,6 +45,7 @@ constexpr Case kCases[] = {
     {"tests/data/files/cu-ag-au-quas.dat", 1400, {0.4, 0.3, 0.3}},
     {"tests/data/files/na-k-cl-quas.dat", 1200, {0.5, 0.5, 1}},
     {"tests/data/files/na-k-cl-subs.dat", 900, {0.5, 0.5, 1}},
+    {"tests/data/files/fe-ni-s-solids.dat", 900, {0.3, 0.2, 0.5}},
     {"tests/data/files/na-mg-cl-salt.dat", 1100, {1, 0.5, 2}},
     {"data/fe-c.dat", 1000, {0.9, 0.1}},
     {"data/fe-c.dat", 1300, {0.97, 0.03}},
