@@ -432,11 +432,9 @@ struct OddPoint {
 
 OddPoint oddPointAndPair() {
   const Array<SearchPoint, 3>& p = TGWORK.points;
-  // Clang 14's analyzer loses p, a reference that the lambda captures, and takes it for uninitialised.
-  // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
-  const auto alike = [&](int i, int j) { return withoutValue(p[i].y) == withoutValue(p[j].y); };
-  if (alike(1, 2)) return {3, 1, 2};
-  if (alike(1, 3)) return {2, 1, 3};
+  const bool failed1 = withoutValue(p[1].y), failed2 = withoutValue(p[2].y), failed3 = withoutValue(p[3].y);
+  if (failed1 == failed2) return {3, 1, 2};
+  if (failed1 == failed3) return {2, 1, 3};
   return {1, 2, 3};
 }
 
@@ -800,10 +798,7 @@ void TGSTEP(int& point) {
     ENGSTAT = openingStep;
     return;
   }
-  const bool allReal = allOf(upTo(point), [&](int k) {
-    const double y = s.points[k].y;
-    return y != mappingMarkValue && y != logFloor && y != logHuge;
-  });
+  const bool allReal = allOf(upTo(point), [&](int k) { return !isMark(s.points[k].y); });
   if (point == 2) {
     thirdPoint(allReal);
     point = 3;
