@@ -206,6 +206,22 @@ bool calculateAt(Start start) {
   return !failed(ENGSTAT);
 }
 
+/// The equilibrium afresh a little beyond x0 towards the end: at the relative distance `near`, or at
+/// `farther` where that fails or `farEnough` finds the point not far enough. So close to a boundary the
+/// phase that forms there has hardly any amount, and the equilibrium of the boundary's phases may not
+/// be found; a little further on it is.
+template <class FarEnough>
+bool calculateJustBeyond(double x0, double near, double farther, FarEnough farEnough) {
+  TGWORK.x = towardsEnd(x0, near * std::abs(x0));
+  if (calculateAt(Start::fresh) && farEnough()) return true;
+  TGWORK.x = towardsEnd(x0, farther * std::abs(x0));
+  return calculateAt(Start::fresh);
+}
+
+bool calculateJustBeyond(double x0, double near, double farther) {
+  return calculateJustBeyond(x0, near, farther, [] { return true; });
+}
+
 // ---- The boundary search
 
 enum class Step {
@@ -668,15 +684,8 @@ class BoundarySearch {
   Step steppedOver() {
     PhaseSet& bracket = m_.bracketAssemblage;
     MAPPATH.previous = activePhases();
-    const double x0 = x();
-    x() = towardsEnd(x0, 1e-6 * std::abs(x0));
-    if (!calculateAt(Start::fresh) || ASMDIFF(PHPRES, bracket) == 0) {
-      x() = towardsEnd(x0, 1e-5 * std::abs(x0));
-      if (!calculateAt(Start::fresh)) {
-        status_ = ENGSTAT;
-        return thisCall.exhausted ? Step::done : Step::failure;
-      }
-    }
+    const auto phasesChange = [&] { return ASMDIFF(PHPRES, bracket) != 0; };
+    if (!calculateJustBeyond(x(), 1e-6, 1e-5, phasesChange)) return calculationFailed();
     for (const int p : phases()) {
       if (bracket[p] && !PHPRES[p]) MAPPATH.mark[p] = MappingMark::justLeft;
     }
@@ -703,14 +712,9 @@ class BoundarySearch {
       const PhaseSet previous = MAPPATH.previous;
       MAPPATH.previous = activePhases();
       const double x0 = x();
-      x() = towardsEnd(x0, 1e-5 * std::abs(x0));
-      if (!calculateAt(Start::fresh)) {
-        x() = towardsEnd(x0, 1e-4 * std::abs(x0));
-        if (!calculateAt(Start::fresh)) {
-          MAPPATH.previous = previous;
-          status_ = ENGSTAT;
-          return thisCall.exhausted ? Step::done : Step::failure;
-        }
+      if (!calculateJustBeyond(x0, 1e-5, 1e-4)) {
+        MAPPATH.previous = previous;
+        return calculationFailed();
       }
       const PhaseSet present = either(m_.bracketAssemblage, PHPRES);
       MAPPATH.previous = previous;
@@ -718,8 +722,7 @@ class BoundarySearch {
       if (fromStepControl_) {
         TGINTERP();
       } else if (!calculateAt(Start::fresh)) {
-        status_ = ENGSTAT;
-        return thisCall.exhausted ? Step::done : Step::failure;
+        return calculationFailed();
       }
       PHPRES = present;
       EQRESULT();
@@ -752,6 +755,13 @@ class BoundarySearch {
     return Step::evaluate;
   }
 
+  /// A calculation of the call failed: the search ends with its status, at once when the call has
+  /// calculated all that it may.
+  Step calculationFailed() {
+    status_ = ENGSTAT;
+    return thisCall.exhausted ? Step::done : Step::failure;
+  }
+
   /// What the next call compares with, and the end of the range as the call found it.
   void recordReport() {
     m_.lastReportedPhase = m_.candidate;
@@ -771,17 +781,9 @@ double justOutside(double value, double span) {
   return span > 0 ? value - std::abs(value * 1e-8) : value + std::abs(value * 1e-8);
 }
 
-/// The two ends of the range along the variable, as x.
-double endOfRangeX() {
-  switch (CECTRL.target.variable) {
-    case Variable::pressure: return std::log(CECTRL.P);
-    case Variable::volume: return std::log(CECTRL.fixedVolume);
-    case Variable::temperature: return CECTRL.T;
-    case Variable::mixingFraction: return lastFractionX;
-    case Variable::none: break;
-  }
-  return 0;
-}
+/// The end of the range, as x: where the conditions are after the call of the end point, or for a
+/// mixing fraction the fraction just below 1.
+double endOfRangeX() { return mixing() ? lastFractionX : currentX(); }
 
 /// The third call: the search variable goes back to the start of the range.
 void setUpSearch() {
@@ -929,13 +931,7 @@ void mapNextBoundary(CalculationMode mode, int channel) {
     const PhaseSet spare = bracket;
     bracket = previous;
     previous = PHPRES;
-    TGWORK.x = towardsEnd(x0, std::abs(x0 * 1e-6));
-    if (!calculateAt(Start::fresh)) {
-      // So close to the boundary the phase that forms there has hardly any amount, and the equilibrium
-      // of the boundary's phases may not be found; a little further on it is.
-      TGWORK.x = towardsEnd(x0, std::abs(x0 * 1e-5));
-      if (!calculateAt(Start::fresh)) return;
-    }
+    if (!calculateJustBeyond(x0, 1e-6, 1e-5)) return;
     const int d1 = std::max(1, ASMDIFF(PHPRES, previous));
     // The count of the phase rule beyond the boundary, not the one of the stretch before it: where the
     // amounts lie on a tie line, as C 2, H 2, O 1 on that of graphite and water, the phases beyond it
