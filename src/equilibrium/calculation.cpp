@@ -58,10 +58,6 @@ bool sameConditionsAsBefore() {
 
 // ---- When a restart must calculate afresh
 
-bool outsideAqueousRange(double T, double P) {
-  return P > highestAqueousPressure || T > highestAqueousTemperature;
-}
-
 bool hasAqueousPhase() {
   return anyOf(mixturePhases(), [](int p) { return MODELCD[p].aqueous(); });
 }
