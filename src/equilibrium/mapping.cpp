@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "equilibrium/results.h"
 #include "equilibrium/target.h"
@@ -883,71 +884,92 @@ void mapRangeEnds(EngineStatus entry) {
   ENGSTAT = ASMDIFF(MAPPATH.previous, MAPWORK.endAssemblage) > 0 ? ordinaryStep : EngineStatus::ok;
 }
 
+namespace {
+
+/// The search for the next boundary begins: at the third call from the start of the range, later from
+/// the boundary that the call before reported.
+void beginBoundarySearch(EngineStatus entry) {
+  if (entry == ordinaryStep) {
+    setUpSearch();
+    return;
+  }
+  MAPWORK.bracketAssemblage = MAPPATH.previous;
+  MAPPATH.previous = PHPRES;
+  for (const int p : phases()) {
+    if (MAPPATH.mark[p] == MappingMark::heldOut) MAPPATH.mark[p] = MappingMark::none;
+  }
+  MAPWORK.boundaryTolerance = 1e-6;
+}
+
+/// An ordered phase and its disordered partner of the same composition: only one of them is there, as
+/// the equilibrium just beyond the boundary tells. False when that calculation failed.
+bool keepOneOfPartners(int k) {
+  MAPPATH.previous[k] = true;
+  TGWORK.x = std::log(1.0001 * CECTRL.mixingFraction);
+  if (!calculateAt(Start::fresh)) return false;
+  const int partner = SUBOPART[k];
+  if (!(PHPRES[k] && PHPRES[partner])) {
+    const bool keepK = MAPPATH.mark[k] != MappingMark::justLeft;
+    const int present = keepK ? k : partner, absent = keepK ? partner : k;
+    PHPRES[present] = true;
+    PHPRES[absent] = false;
+    MAPWORK.bracketAssemblage[absent] = false;
+  }
+  return true;
+}
+
+/// Whether the boundary just found, whose phases are those of the stretch and of the end point together,
+/// is the last: by how many phases change just beyond it (d1), and how many its phases differ
+/// from those of the end point (d2). Nothing when a calculation failed. The equilibrium of the boundary
+/// is calculated once more, and its results are those of the call.
+std::optional<bool> boundaryIsLast(int k) {
+  PhaseSet& previous = MAPPATH.previous;
+  PhaseSet& bracket = MAPWORK.bracketAssemblage;
+  const PhaseSet& end = MAPWORK.endAssemblage;
+  const double x0 = TGWORK.x;
+  const PhaseSet spare = bracket;
+  bracket = previous;
+  previous = PHPRES;
+  if (!calculateJustBeyond(x0, 1e-6, 1e-5)) return std::nullopt;
+  const int d1 = std::max(1, ASMDIFF(PHPRES, previous));
+  // The count of the phase rule beyond the boundary, not the one of the stretch before it: where the
+  // amounts lie on a tie line, as C 2, H 2, O 1 on that of graphite and water, the phases beyond it
+  // may have fewer independent components, and one phase taking another's place there is a boundary.
+  const int phaseRule = PHRULE;
+  TGWORK.x = x0;
+  if (!calculateAt(Start::fresh)) return std::nullopt;
+  EQRESULT();
+  PHPRES = previous;
+  previous = bracket;
+  bracket = spare;
+  const int d2 = ASMDIFF(PHPRES, end);
+  const bool closes = ((d1 == 2 && mixing() && d2 == 2) || d2 < d1 || (d1 == 1 && d2 == 1)) &&
+                      ASMOK(previous, end, phaseRule);
+  return closes && (mixing() || d2 == 0 || (k != 0 && end[k] != previous[k]));
+}
+
+}  // namespace
+
 void mapNextBoundary(CalculationMode mode, int channel) {
   const EngineStatus entry = ENGSTAT;
   thisCall = {};
   const double lastX = currentX();
   const PhaseSet lastPresent = PHPRES;
-  PhaseSet& previous = MAPPATH.previous;
-  PhaseSet& bracket = MAPWORK.bracketAssemblage;
-  const PhaseSet& end = MAPWORK.endAssemblage;
-  if (entry == ordinaryStep) {
-    setUpSearch();
-  } else {
-    bracket = previous;
-    previous = PHPRES;
-    for (const int p : phases()) {
-      if (MAPPATH.mark[p] == MappingMark::heldOut) MAPPATH.mark[p] = MappingMark::none;
-    }
-    MAPWORK.boundaryTolerance = 1e-6;
-  }
+  beginBoundarySearch(entry);
   ENGSTAT = EngineStatus::ok;
   PHMAP(mode, channel);
   if (failed(ENGSTAT)) return;
 
   const int k = MAPWORK.candidate;
-  if (MAPWORK.pairing && k != 0) {
-    // An ordered phase and its disordered partner of the same composition: only one of them is there.
-    previous[k] = true;
-    TGWORK.x = std::log(1.0001 * CECTRL.mixingFraction);
-    if (!calculateAt(Start::fresh)) return;
-    const int partner = SUBOPART[k];
-    if (!(PHPRES[k] && PHPRES[partner])) {
-      const bool keepK = MAPPATH.mark[k] != MappingMark::justLeft;
-      const int present = keepK ? k : partner, absent = keepK ? partner : k;
-      PHPRES[present] = true;
-      PHPRES[absent] = false;
-      bracket[absent] = false;
-    }
-  }
-  previous = bracket;
-  bracket = either(end, previous);
-  if (ASMDIFF(PHPRES, bracket) > 0) {
-    ENGSTAT = openingStep;
+  if (MAPWORK.pairing && k != 0 && !keepOneOfPartners(k)) return;
+  MAPPATH.previous = MAPWORK.bracketAssemblage;
+  MAPWORK.bracketAssemblage = either(MAPWORK.endAssemblage, MAPPATH.previous);
+  if (ASMDIFF(PHPRES, MAPWORK.bracketAssemblage) > 0) {
+    ENGSTAT = openingStep;  // other phases than those of the stretch and of the end: more boundaries
   } else {
-    // Whether the boundary is the last: how many phases change just beyond it (d1), and how many its
-    // phases differ from those of the end point (d2).
-    const double x0 = TGWORK.x;
-    const PhaseSet spare = bracket;
-    bracket = previous;
-    previous = PHPRES;
-    if (!calculateJustBeyond(x0, 1e-6, 1e-5)) return;
-    const int d1 = std::max(1, ASMDIFF(PHPRES, previous));
-    // The count of the phase rule beyond the boundary, not the one of the stretch before it: where the
-    // amounts lie on a tie line, as C 2, H 2, O 1 on that of graphite and water, the phases beyond it
-    // may have fewer independent components, and one phase taking another's place there is a boundary.
-    const int phaseRule = PHRULE;
-    TGWORK.x = x0;
-    if (!calculateAt(Start::fresh)) return;
-    EQRESULT();
-    PHPRES = previous;
-    previous = bracket;
-    bracket = spare;
-    const int d2 = ASMDIFF(PHPRES, end);
-    const bool closes = ((d1 == 2 && mixing() && d2 == 2) || d2 < d1 || (d1 == 1 && d2 == 1)) &&
-                        ASMOK(previous, end, phaseRule);
-    const bool last = closes && (mixing() || d2 == 0 || (k != 0 && end[k] != previous[k]));
-    ENGSTAT = last ? EngineStatus::ok : openingStep;
+    const auto last = boundaryIsLast(k);
+    if (!last) return;
+    ENGSTAT = *last ? EngineStatus::ok : openingStep;
   }
   if (ENGSTAT == openingStep) {
     // A mapping that reports the same point call after call would never end.
