@@ -51,6 +51,12 @@ constexpr double atItsBoundary = -1e-14;
 constexpr double sameStability = 5e-11;
 /// The doublings of the step with which a search leaves the last boundary.
 constexpr int maxDoublings = 11;
+/// Failed calculations afresh after which a search gives up.
+constexpr int maxFreshFailures = 3;
+/// An ordered phase and its partner whose fractions agree within this have one composition.
+constexpr double sameComposition = 1e-7;
+/// The end of a search within this of a point, relative, leaves no room before the point.
+constexpr double atTheEnd = 1e-8;
 
 // ---- What the mapping follows
 
@@ -369,7 +375,7 @@ class BoundarySearch {
         }
         return Step::otherwise;
       }
-      if (start_ == Start::fresh && ++failures_ > 3) {
+      if (start_ == Start::fresh && ++failures_ > maxFreshFailures) {
         status_ = ENGSTAT;
         return Step::failure;
       }
@@ -400,7 +406,7 @@ class BoundarySearch {
       x() = towardsEnd(cur_, std::abs(cur_) * m_.boundaryTolerance);
       pointFailed = !calculateAt(Start::fresh);
       if (thisCall.exhausted) return Step::done;
-      if (pointFailed && ++failures_ > 3) {
+      if (pointFailed && ++failures_ > maxFreshFailures) {
         status_ = ENGSTAT;
         return Step::failure;
       }
@@ -451,6 +457,32 @@ class BoundarySearch {
   /// y of the point: the largest stability value among the phases that could form; and the phases of
   /// the stretch that vanished.
   Step value() {
+    findVanishedPhases();
+    previousCandidate_ = m_.candidate;
+    auto [candidate, y] = mostStableCandidate();
+    if (point_ == 3 && y == noTargetValue && s_.A.y > 0 && s_.B.y < 0 && s_.B.y != noTargetValue) y = s_.A.y;
+    if (candidate != 0 && isOrdered(candidate) && SUBOPART[candidate] > 0 &&
+        SAMECOMP(candidate, SUBOPART[candidate], sameComposition)) {
+      candidate = SUBOPART[candidate];
+    } else if (NSOL > 0 && y < 0 && orderedPhaseHidesItsPartner()) {
+      y = mappingMarkValue;
+    }
+    if (candidate != 0 && isMixture(candidate)) candidate = lowerAbsentCopy(candidate);
+    const int kept = previousCandidate_;
+    if (kept != 0 && candidate != 0 && kept != candidate && SUBOPART[candidate] == 0 &&
+        PHSTAB[candidate] < 0 && PHSTAB[kept] == 0 &&
+        (NGAPCPY(candidate) == 0 || !isGapCopyOf(kept, candidate))) {
+      candidate = kept;
+      y = PHSTAB[kept];
+    }
+    m_.candidate = candidate;
+    y_ = y;
+    return vanished_ > 0 && y_ < formsAbove ? Step::vanished : Step::otherwise;
+  }
+
+  /// The phases of the stretch that the equilibrium no longer holds. Beside a first one, a
+  /// single-constituent phase counts only while its constituent is entered and bounds no free row.
+  void findVanishedPhases() {
     const PhaseSet& previous = MAPPATH.previous;
     vanished_ = 0;
     vanishedSet_ = {};
@@ -464,12 +496,14 @@ class BoundarySearch {
       }
     }
     if (vanished_ > 0) vanishedCounted_ = true;
+  }
 
-    previousCandidate_ = m_.candidate;
+  /// The phase outside the stretch with the largest stability value that may form, and that value.
+  std::pair<int, double> mostStableCandidate() const {
     int candidate = 0;
     double y = noTargetValue;
     for (const int p : phases()) {
-      if (previous[p] || m_.coincident[p]) continue;
+      if (MAPPATH.previous[p] || m_.coincident[p]) continue;
       const int c = soleConstituent(p);
       if (c != 0 && std::abs(PHSTAB[p]) < formsAbove &&
           std::find(FIXPH.begin(), FIXPH.end(), c) != FIXPH.end()) {
@@ -482,35 +516,26 @@ class BoundarySearch {
       if (PHSTAB[p] == atItsBoundary && p != previousCandidate_) continue;
       TGPHASE(CandidateRule::formable, p, candidate, y);
     }
-    if (point_ == 3 && y == noTargetValue && s_.A.y > 0 && s_.B.y < 0 && s_.B.y != noTargetValue) y = s_.A.y;
+    return {candidate, y};
+  }
 
-    if (candidate != 0 && isOrdered(candidate) && SUBOPART[candidate] > 0 &&
-        SAMECOMP(candidate, SUBOPART[candidate], 1e-7)) {
-      candidate = SUBOPART[candidate];
-    } else if (NSOL > 0 && y < 0) {
-      const bool hidden = anyOf(mixturePhases(), [](int q) {
-        const int r = SUBOPART[q];
-        return isOrdered(q) && PHPRES[q] && r > 0 && !PHPRES[r] && SAMECOMP(q, r, 1e-7);
-      });
-      if (hidden) y = mappingMarkValue;
-    }
+  /// A present ordered phase whose partner of the same composition is absent: the partner stands beyond
+  /// it, and the point is marked rather than valued.
+  static bool orderedPhaseHidesItsPartner() {
+    return anyOf(mixturePhases(), [](int q) {
+      const int r = SUBOPART[q];
+      return isOrdered(q) && PHPRES[q] && r > 0 && !PHPRES[r] && SAMECOMP(q, r, sameComposition);
+    });
+  }
 
-    if (candidate != 0 && isMixture(candidate)) {
-      for (int k = NGAPCPY(candidate); k >= 1; --k) {
-        const int copy = GAPCOPY[candidate][k];
-        if (copy < candidate && !PHPRES[copy]) candidate = copy;
-      }
+  /// A gap copy below the mixture that is absent stands for it: down the list of copies, each such copy
+  /// takes its place, and the list that is read on is that of the copy.
+  static int lowerAbsentCopy(int candidate) {
+    for (int k = NGAPCPY(candidate); k >= 1; --k) {
+      const int copy = GAPCOPY[candidate][k];
+      if (copy < candidate && !PHPRES[copy]) candidate = copy;
     }
-    const int kept = previousCandidate_;
-    if (kept != 0 && candidate != 0 && kept != candidate && SUBOPART[candidate] == 0 &&
-        PHSTAB[candidate] < 0 && PHSTAB[kept] == 0 &&
-        (NGAPCPY(candidate) == 0 || !isGapCopyOf(kept, candidate))) {
-      candidate = kept;
-      y = PHSTAB[kept];
-    }
-    m_.candidate = candidate;
-    y_ = y;
-    return vanished_ > 0 && y_ < formsAbove ? Step::vanished : Step::otherwise;
+    return candidate;
   }
 
   /// A phase of the stretch vanished before any other formed: the end of the search comes back to
@@ -529,7 +554,7 @@ class BoundarySearch {
       }
       m_.stage = MappingStage::afterVanished;
     } else if (point_ <= 2) {
-      if (withinRelative(x(), m_.endValue, 1e-8)) {
+      if (withinRelative(x(), m_.endValue, atTheEnd)) {
         status_ = EngineStatus::noSolutionInInterval;
         return Step::failure;
       }
@@ -544,7 +569,7 @@ class BoundarySearch {
     if (before(furthest, x())) cur_ = furthest;
     if (cur_ == lastRestart_) cur_ = towardsEnd(cur_, 0.001 * std::abs(cur_));
     lastRestart_ = cur_;
-    if (!withinRelative(cur_, m_.endValue, 1e-8)) return Step::setUp;
+    if (!withinRelative(cur_, m_.endValue, atTheEnd)) return Step::setUp;
     fromStepControl_ = false;
     return Step::boundary;
   }
