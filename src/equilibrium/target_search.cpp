@@ -229,7 +229,11 @@ bool mappingAmountsAgree() {
     if (std::abs(atA - atB) > 5e-8 * std::abs(atB)) agree = false;
   }
   if (compared > 0 && agree) return true;
-  if (!agree && withoutValue(s.points[3].y)) --s.iterations;  // a failure that changes the amounts is free
+  // A failed point while the amounts still move is a free step. The search ends all the same: with one
+  // bracket failed, each free step halves the way between a valid and a failed point (bisectTowardsFailure)
+  // until the two lie within 1e-6 of each other, relative, which ends it (failedPoints); and a mapping
+  // bounds the equilibria of each call besides.
+  if (!agree && withoutValue(s.points[3].y)) --s.iterations;
   return false;
 }
 
