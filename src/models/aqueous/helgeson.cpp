@@ -42,12 +42,7 @@
 namespace phasica {
 namespace {
 
-using hkf::eta;
-using hkf::Pr;
-using hkf::protonRadius;
-using hkf::Psi;
-using hkf::Theta;
-using hkf::Tr;
+using namespace hkf;  // Tr, Pr, Theta, Psi, eta, protonRadius
 
 constexpr double Zr = -0.01278034682;    ///< -1/eps of water at 298.15 K and 1 bar
 constexpr double Yr = -5.798650444e-05;  ///< 1/K, d(1/eps)/dT there

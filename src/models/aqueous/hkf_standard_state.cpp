@@ -31,12 +31,7 @@
 namespace phasica {
 namespace {
 
-using hkf::eta;
-using hkf::Pr;
-using hkf::protonRadius;
-using hkf::Psi;
-using hkf::Theta;
-using hkf::Tr;
+using namespace hkf;  // Tr, Pr, Theta, Psi, eta, protonRadius
 
 constexpr double epsr = 78.24514565;     ///< dielectric constant of water at 298.15 K and 1 bar
 constexpr double Yr = -5.798649609e-05;  ///< 1/K, the Born function Y = d(1/eps)/dT there
