@@ -216,8 +216,10 @@ std::optional<Target> componentFractionTarget(Target target, std::string_view op
 }
 
 /// The target that the option asks for, with the target variable as it was; nothing after an error.
-std::optional<Target> targetOf(Quantity option, std::string_view optionText, int phaseIndex,
-                               int constituentIndex, double value) {
+/// Cold: a target is set once for a search, and the conditions that a host sets at every point of its
+/// own, T and P, are not to carry the frame of its checks.
+[[gnu::cold]] std::optional<Target> targetOf(Quantity option, std::string_view optionText, int phaseIndex,
+                                             int constituentIndex, double value) {
   Target target{};
   target.variable = CECTRL.target.variable;
   target.value = value;
