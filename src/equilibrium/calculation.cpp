@@ -58,10 +58,6 @@ bool sameConditionsAsBefore() {
 
 // ---- When a restart must calculate afresh
 
-bool outsideAqueousRange(double T, double P) {
-  return P > highestAqueousPressure || T > highestAqueousTemperature;
-}
-
 bool hasAqueousPhase() {
   return anyOf(mixturePhases(), [](int p) { return MODELCD[p].aqueous(); });
 }
@@ -203,6 +199,21 @@ bool resultIsFinite() {
   return finite(EXTPROP.reported) && finite(EXTPROP.equilibrium) && resultsAreFinite();
 }
 
+/// A success whose numbers are not all finite is no success: no assemblage gave a usable equilibrium.
+void refuseResultThatIsNotFinite() {
+  if (!failed(ENGSTAT) && !resultIsFinite()) ENGSTAT = EngineStatus::allAssemblagesTried;
+}
+
+/// A volume condition that the equilibrium left without a gas becomes a search over the pressure.
+void meetVolumeWhereNoGasIs() {
+  if (!failed(ENGSTAT) && CECTRL.fixedVolume > 0 && !(CECTRL.P > 0)) meetVolumeWithoutGas();
+}
+
+/// A volume that no gas fills leaves the pressure at 0; a calculation that failed puts it back to 1 bar.
+void leaveNoPressureOfZero() {
+  if (failed(ENGSTAT) && CECTRL.P == 0) CECTRL.P = 1;
+}
+
 /// What a restart would start from.
 void notePrevious() {
   previous = {.succeeded = !failed(ENGSTAT),
@@ -219,20 +230,47 @@ void mappingCall(CalculationMode mode, int channel) {
   const EngineStatus entry = ENGSTAT;
   if (entry == ordinaryStep || entry == openingStep) {
     mapNextBoundary(mode, channel);
-    if (!failed(ENGSTAT) && !resultIsFinite()) ENGSTAT = EngineStatus::allAssemblagesTried;
+    refuseResultThatIsNotFinite();
   } else {
     mappingWorkingValues();
     ENGSTAT = CECTRL.fixedVolume < 0 ? EngineStatus::volumeImpossible : EngineStatus::ok;
     if (!failed(ENGSTAT)) {
       calculateOnce(mode);
-      if (!failed(ENGSTAT) && CECTRL.fixedVolume > 0 && !(CECTRL.P > 0)) meetVolumeWithoutGas();
-      if (failed(ENGSTAT) && CECTRL.P == 0) CECTRL.P = 1;
+      meetVolumeWhereNoGasIs();
+      leaveNoPressureOfZero();
     }
-    if (!failed(ENGSTAT) && !resultIsFinite()) ENGSTAT = EngineStatus::allAssemblagesTried;
+    refuseResultThatIsNotFinite();
     if (!failed(ENGSTAT) && mode == CalculationMode::mapListed) RESLIST(channel);
     if (!failed(ENGSTAT)) mapRangeEnds(entry);
   }
   if (!(ENGSTAT < EngineStatus::ok)) endMapping();
+}
+
+/// The conditions that the calculation refuses before it begins: potentials, or an amount below 0, with
+/// a property as the target, which only amounts can follow along the variable; and a volume below 0.
+void refuseConditionsOfTheTarget(bool searchesTarget) {
+  const Target& target = CECTRL.target;
+  if (searchesTarget && (target.goal == Goal::systemProperty || target.goal == Goal::phaseProperty)) {
+    if (anyOf(INCOND, [](const Condition& c) { return !c.isAmount(); })) {
+      ENGSTAT = EngineStatus::targetWithPotentials;
+    } else if (anyOf(INCOND, [](const Condition& c) { return c.working < 0; })) {
+      ENGSTAT = EngineStatus::targetWithNegativeAmount;
+    }
+  }
+  // A volume that is the target variable is only where its search starts.
+  const bool volumeIsGuess = searchesTarget && target.variable == Variable::volume;
+  if (!failed(ENGSTAT) && CECTRL.fixedVolume < 0 && !volumeIsGuess) ENGSTAT = EngineStatus::volumeImpossible;
+}
+
+/// One equilibrium without a target. A plain calculation or restart without streams or a volume, whose
+/// listing nobody reads, leaves its extensive and phase properties to be worked out when first asked for.
+void calculateWithPropertiesLater(CalculationMode mode) {
+  const Target& target = CECTRL.target;
+  PROPLATER = (mode == CalculationMode::plain || mode == CalculationMode::restart) &&
+              CECTRL.mode != ConditionMode::streams && CECTRL.fixedVolume == 0 && target.goal == Goal::none &&
+              target.variable == Variable::none;
+  calculateOnce(mode);
+  PROPLATER = false;
 }
 
 }  // namespace
@@ -245,32 +283,17 @@ void EQCALC(CalculationMode mode, int channel) {
     return;
   }
   for (Condition& condition : INCOND) condition.working = condition.value;
-  const Target& target = CECTRL.target;
-  const bool searchesTarget = target.variable != Variable::none && !target.mapping();
-  if (searchesTarget && (target.goal == Goal::systemProperty || target.goal == Goal::phaseProperty)) {
-    // A property of the system or of a phase: only amounts can be scaled along with the variable.
-    if (anyOf(INCOND, [](const Condition& c) { return !c.isAmount(); })) {
-      ENGSTAT = EngineStatus::targetWithPotentials;
-    } else if (anyOf(INCOND, [](const Condition& c) { return c.working < 0; })) {
-      ENGSTAT = EngineStatus::targetWithNegativeAmount;
+  const bool searchesTarget = CECTRL.target.variable != Variable::none;
+  refuseConditionsOfTheTarget(searchesTarget);
+  if (!failed(ENGSTAT)) {
+    if (searchesTarget) {
+      TARGET();
+    } else {
+      calculateWithPropertiesLater(mode);
+      meetVolumeWhereNoGasIs();
     }
-  }
-  // A volume that is the target variable is only where its search starts.
-  const bool volumeIsGuess = searchesTarget && target.variable == Variable::volume;
-  if (!failed(ENGSTAT) && CECTRL.fixedVolume < 0 && !volumeIsGuess) ENGSTAT = EngineStatus::volumeImpossible;
-  if (!failed(ENGSTAT) && searchesTarget) {
-    TARGET();
-    if (failed(ENGSTAT) && CECTRL.P == 0) CECTRL.P = 1;
-    if (!failed(ENGSTAT) && !resultIsFinite()) ENGSTAT = EngineStatus::allAssemblagesTried;
-  } else if (!failed(ENGSTAT)) {
-    PROPLATER = (mode == CalculationMode::plain || mode == CalculationMode::restart) &&
-                CECTRL.mode != ConditionMode::streams && CECTRL.fixedVolume == 0 &&
-                target.goal == Goal::none && target.variable == Variable::none;
-    calculateOnce(mode);
-    PROPLATER = false;
-    if (!failed(ENGSTAT) && CECTRL.fixedVolume > 0 && !(CECTRL.P > 0)) meetVolumeWithoutGas();
-    if (failed(ENGSTAT) && CECTRL.P == 0) CECTRL.P = 1;
-    if (!failed(ENGSTAT) && !resultIsFinite()) ENGSTAT = EngineStatus::allAssemblagesTried;
+    leaveNoPressureOfZero();
+    refuseResultThatIsNotFinite();
   }
   if (!failed(ENGSTAT) && (mode == CalculationMode::listed || mode == CalculationMode::restartListed)) {
     RESLIST(channel);

@@ -155,64 +155,83 @@ Property propertyOf(Quantity option) {
   return static_cast<Property>(static_cast<int>(option) - static_cast<int>(Quantity::CP));
 }
 
+/// A target amount of a phase: a negative one asks for the point where a second phase precipitates from
+/// a mixture.
+std::optional<Target> amountTarget(Target target, int phaseIndex) {
+  const auto at = CHKPHCON(phaseIndex);
+  if (!at) return std::nullopt;
+  if (!std::isfinite(target.value)) return refuse(PHASICA_UNKNOWN_OPTION, valueWord);
+  const bool precipitation = target.value < 0;
+  if (precipitation && !isMixture(at->phase)) return refuse(PHASICA_BAD_PHASE_INDEX, phaseIndex);
+  target.goal = precipitation ? Goal::precipitation : Goal::formation;
+  target.phase = at->phase;
+  if (precipitation) target.value = 0;
+  return target;
+}
+
+/// A target property of the system, or of a phase when one is named.
+std::optional<Target> propertyTarget(Target target, Quantity option, int phaseIndex) {
+  target.property = propertyOf(option);
+  target.value *= UFACTOR(target.property, Direction::toInternal);
+  target.goal = Goal::systemProperty;
+  if (phaseIndex > 0) {
+    const auto at = CHKPHCON(phaseIndex);
+    if (!at) return std::nullopt;
+    target.goal = Goal::phaseProperty;
+    target.phase = at->phase;
+  }
+  if (!std::isfinite(target.value)) return refuse(PHASICA_UNKNOWN_OPTION, valueWord);
+  return target;
+}
+
+/// A target activity (AT) or mole fraction (XT) of a phase constituent, above 0.
+std::optional<Target> constituentTarget(Target target, Quantity option, std::string_view optionText,
+                                        int phaseIndex, int constituentIndex) {
+  if (constituentIndex == 0) return refuse(PHASICA_UNKNOWN_OPTION, firstWord(optionText));
+  const auto at = CHKPHCON(phaseIndex, constituentIndex);
+  if (!at) return std::nullopt;
+  if (option == Quantity::XT && !isMixture(at->phase)) return refuse(PHASICA_BAD_PHASE_INDEX, phaseIndex);
+  if (!(target.value > 0 && std::isfinite(target.value))) return refuse(PHASICA_UNKNOWN_OPTION, valueWord);
+  if (isMixture(at->phase) && MODELCD[at->phase].is("SUBS")) {
+    return refuse(PHASICA_NOT_IMPLEMENTED, Text<32>{optionText.substr(0, 2), " for a SUBS constituent"});
+  }
+  target.goal = option == Quantity::AT ? Goal::activity : Goal::moleFraction;
+  target.constituent = at->constituent;
+  return target;
+}
+
+/// A target fraction of a system component in a mixture (XPT), above 0.
+std::optional<Target> componentFractionTarget(Target target, std::string_view optionText, int phaseIndex,
+                                              int component) {
+  if (component == 0) return refuse(PHASICA_UNKNOWN_OPTION, firstWord(optionText));
+  const auto at = CHKPHCON(phaseIndex);
+  if (!at) return std::nullopt;
+  if (!isMixture(at->phase)) return refuse(PHASICA_BAD_PHASE_INDEX, phaseIndex);
+  if (!CHKSYSCOM(component)) return std::nullopt;
+  if (!(target.value > 0 && std::isfinite(target.value))) return refuse(PHASICA_UNKNOWN_OPTION, valueWord);
+  target.goal = Goal::componentFraction;
+  target.phase = at->phase;
+  target.component = component;
+  return target;
+}
+
 /// The target that the option asks for, with the target variable as it was; nothing after an error.
-std::optional<Target> targetOf(Quantity option, std::string_view optionText, int phaseIndex,
-                               int constituentIndex, double value) {
-  const std::string_view word = firstWord(optionText);
+/// Cold: a target is set once for a search, and the conditions that a host sets at every point of its
+/// own, T and P, are not to carry the frame of its checks.
+[[gnu::cold]] std::optional<Target> targetOf(Quantity option, std::string_view optionText, int phaseIndex,
+                                             int constituentIndex, double value) {
   Target target{};
   target.variable = CECTRL.target.variable;
   target.value = value;
-  if (option == Quantity::A) {
-    const auto at = CHKPHCON(phaseIndex);
-    if (!at) return std::nullopt;
-    if (!std::isfinite(value)) return refuse(PHASICA_UNKNOWN_OPTION, valueWord);
-    // A negative amount asks for the point where a second phase precipitates from a mixture.
-    if (value < 0 && !isMixture(at->phase)) return refuse(PHASICA_BAD_PHASE_INDEX, phaseIndex);
-    target.goal = value < 0 ? Goal::precipitation : Goal::formation;
-    target.phase = at->phase;
-    if (value < 0) target.value = 0;
-    return target;
-  }
-  if (isPropertyOption(option)) {
-    target.property = propertyOf(option);
-    target.value = value * UFACTOR(target.property, Direction::toInternal);
-    target.goal = Goal::systemProperty;
-    if (phaseIndex > 0) {
-      const auto at = CHKPHCON(phaseIndex);
-      if (!at) return std::nullopt;
-      target.goal = Goal::phaseProperty;
-      target.phase = at->phase;
-    }
-    if (!std::isfinite(target.value)) return refuse(PHASICA_UNKNOWN_OPTION, valueWord);
-    return target;
-  }
+  if (option == Quantity::A) return amountTarget(target, phaseIndex);
+  if (isPropertyOption(option)) return propertyTarget(target, option, phaseIndex);
   if (option == Quantity::AT || option == Quantity::XT) {
-    if (constituentIndex == 0) return refuse(PHASICA_UNKNOWN_OPTION, word);
-    const auto at = CHKPHCON(phaseIndex, constituentIndex);
-    if (!at) return std::nullopt;
-    if (option == Quantity::XT && !isMixture(at->phase)) return refuse(PHASICA_BAD_PHASE_INDEX, phaseIndex);
-    if (!(value > 0 && std::isfinite(value))) return refuse(PHASICA_UNKNOWN_OPTION, valueWord);
-    if (isMixture(at->phase) && MODELCD[at->phase].is("SUBS")) {
-      return refuse(PHASICA_NOT_IMPLEMENTED, Text<32>{optionText.substr(0, 2), " for a SUBS constituent"});
-    }
-    target.goal = option == Quantity::AT ? Goal::activity : Goal::moleFraction;
-    target.constituent = at->constituent;
-    return target;
+    return constituentTarget(target, option, optionText, phaseIndex, constituentIndex);
   }
-  if (option == Quantity::XPT) {
-    if (constituentIndex == 0) return refuse(PHASICA_UNKNOWN_OPTION, word);
-    const auto at = CHKPHCON(phaseIndex);
-    if (!at) return std::nullopt;
-    if (!isMixture(at->phase)) return refuse(PHASICA_BAD_PHASE_INDEX, phaseIndex);
-    if (!CHKSYSCOM(constituentIndex)) return std::nullopt;
-    if (!(value > 0 && std::isfinite(value))) return refuse(PHASICA_UNKNOWN_OPTION, valueWord);
-    target.goal = Goal::componentFraction;
-    target.phase = at->phase;
-    target.component = constituentIndex;
-    return target;
-  }
+  if (option == Quantity::XPT)
+    return componentFractionTarget(target, optionText, phaseIndex, constituentIndex);
   // CPM to PH are results, not conditions.
-  return refuse(PHASICA_UNKNOWN_OPTION, word);
+  return refuse(PHASICA_UNKNOWN_OPTION, firstWord(optionText));
 }
 
 /// A global condition or a target (TQSETC, TQSTEC). A refused target leaves the one before it whole.

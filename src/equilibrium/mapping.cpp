@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "equilibrium/results.h"
 #include "equilibrium/target.h"
@@ -50,6 +51,12 @@ constexpr double atItsBoundary = -1e-14;
 constexpr double sameStability = 5e-11;
 /// The doublings of the step with which a search leaves the last boundary.
 constexpr int maxDoublings = 11;
+/// Failed calculations afresh after which a search gives up.
+constexpr int maxFreshFailures = 3;
+/// An ordered phase and its partner whose fractions agree within this have one composition.
+constexpr double sameComposition = 1e-7;
+/// The end of a search within this of a point, relative, leaves no room before the point.
+constexpr double atTheEnd = 1e-8;
 
 // ---- What the mapping follows
 
@@ -206,6 +213,22 @@ bool calculateAt(Start start) {
   return !failed(ENGSTAT);
 }
 
+/// The equilibrium afresh a little beyond x0 towards the end: at the relative distance `near`, or at
+/// `farther` where that fails or `farEnough` finds the point not far enough. So close to a boundary the
+/// phase that forms there has hardly any amount, and the equilibrium of the boundary's phases may not
+/// be found; a little further on it is.
+template <class FarEnough>
+bool calculateJustBeyond(double x0, double near, double farther, FarEnough farEnough) {
+  TGWORK.x = towardsEnd(x0, near * std::abs(x0));
+  if (calculateAt(Start::fresh) && farEnough()) return true;
+  TGWORK.x = towardsEnd(x0, farther * std::abs(x0));
+  return calculateAt(Start::fresh);
+}
+
+bool calculateJustBeyond(double x0, double near, double farther) {
+  return calculateJustBeyond(x0, near, farther, [] { return true; });
+}
+
 // ---- The boundary search
 
 enum class Step {
@@ -352,7 +375,7 @@ class BoundarySearch {
         }
         return Step::otherwise;
       }
-      if (start_ == Start::fresh && ++failures_ > 3) {
+      if (start_ == Start::fresh && ++failures_ > maxFreshFailures) {
         status_ = ENGSTAT;
         return Step::failure;
       }
@@ -383,7 +406,7 @@ class BoundarySearch {
       x() = towardsEnd(cur_, std::abs(cur_) * m_.boundaryTolerance);
       pointFailed = !calculateAt(Start::fresh);
       if (thisCall.exhausted) return Step::done;
-      if (pointFailed && ++failures_ > 3) {
+      if (pointFailed && ++failures_ > maxFreshFailures) {
         status_ = ENGSTAT;
         return Step::failure;
       }
@@ -434,6 +457,32 @@ class BoundarySearch {
   /// y of the point: the largest stability value among the phases that could form; and the phases of
   /// the stretch that vanished.
   Step value() {
+    findVanishedPhases();
+    previousCandidate_ = m_.candidate;
+    auto [candidate, y] = mostStableCandidate();
+    if (point_ == 3 && y == noTargetValue && s_.A.y > 0 && s_.B.y < 0 && s_.B.y != noTargetValue) y = s_.A.y;
+    if (candidate != 0 && isOrdered(candidate) && SUBOPART[candidate] > 0 &&
+        SAMECOMP(candidate, SUBOPART[candidate], sameComposition)) {
+      candidate = SUBOPART[candidate];
+    } else if (NSOL > 0 && y < 0 && orderedPhaseHidesItsPartner()) {
+      y = mappingMarkValue;
+    }
+    if (candidate != 0 && isMixture(candidate)) candidate = lowerAbsentCopy(candidate);
+    const int kept = previousCandidate_;
+    if (kept != 0 && candidate != 0 && kept != candidate && SUBOPART[candidate] == 0 &&
+        PHSTAB[candidate] < 0 && PHSTAB[kept] == 0 &&
+        (NGAPCPY(candidate) == 0 || !isGapCopyOf(kept, candidate))) {
+      candidate = kept;
+      y = PHSTAB[kept];
+    }
+    m_.candidate = candidate;
+    y_ = y;
+    return vanished_ > 0 && y_ < formsAbove ? Step::vanished : Step::otherwise;
+  }
+
+  /// The phases of the stretch that the equilibrium no longer holds. Beside a first one, a
+  /// single-constituent phase counts only while its constituent is entered and bounds no free row.
+  void findVanishedPhases() {
     const PhaseSet& previous = MAPPATH.previous;
     vanished_ = 0;
     vanishedSet_ = {};
@@ -447,12 +496,14 @@ class BoundarySearch {
       }
     }
     if (vanished_ > 0) vanishedCounted_ = true;
+  }
 
-    previousCandidate_ = m_.candidate;
+  /// The phase outside the stretch with the largest stability value that may form, and that value.
+  std::pair<int, double> mostStableCandidate() const {
     int candidate = 0;
     double y = noTargetValue;
     for (const int p : phases()) {
-      if (previous[p] || m_.coincident[p]) continue;
+      if (MAPPATH.previous[p] || m_.coincident[p]) continue;
       const int c = soleConstituent(p);
       if (c != 0 && std::abs(PHSTAB[p]) < formsAbove &&
           std::find(FIXPH.begin(), FIXPH.end(), c) != FIXPH.end()) {
@@ -465,35 +516,26 @@ class BoundarySearch {
       if (PHSTAB[p] == atItsBoundary && p != previousCandidate_) continue;
       TGPHASE(CandidateRule::formable, p, candidate, y);
     }
-    if (point_ == 3 && y == noTargetValue && s_.A.y > 0 && s_.B.y < 0 && s_.B.y != noTargetValue) y = s_.A.y;
+    return {candidate, y};
+  }
 
-    if (candidate != 0 && isOrdered(candidate) && SUBOPART[candidate] > 0 &&
-        SAMECOMP(candidate, SUBOPART[candidate], 1e-7)) {
-      candidate = SUBOPART[candidate];
-    } else if (NSOL > 0 && y < 0) {
-      const bool hidden = anyOf(mixturePhases(), [](int q) {
-        const int r = SUBOPART[q];
-        return isOrdered(q) && PHPRES[q] && r > 0 && !PHPRES[r] && SAMECOMP(q, r, 1e-7);
-      });
-      if (hidden) y = mappingMarkValue;
-    }
+  /// A present ordered phase whose partner of the same composition is absent: the partner stands beyond
+  /// it, and the point is marked rather than valued.
+  static bool orderedPhaseHidesItsPartner() {
+    return anyOf(mixturePhases(), [](int q) {
+      const int r = SUBOPART[q];
+      return isOrdered(q) && PHPRES[q] && r > 0 && !PHPRES[r] && SAMECOMP(q, r, sameComposition);
+    });
+  }
 
-    if (candidate != 0 && isMixture(candidate)) {
-      for (int k = NGAPCPY(candidate); k >= 1; --k) {
-        const int copy = GAPCOPY[candidate][k];
-        if (copy < candidate && !PHPRES[copy]) candidate = copy;
-      }
+  /// A gap copy below the mixture that is absent stands for it: down the list of copies, each such copy
+  /// takes its place, and the list that is read on is that of the copy.
+  static int lowerAbsentCopy(int candidate) {
+    for (int k = NGAPCPY(candidate); k >= 1; --k) {
+      const int copy = GAPCOPY[candidate][k];
+      if (copy < candidate && !PHPRES[copy]) candidate = copy;
     }
-    const int kept = previousCandidate_;
-    if (kept != 0 && candidate != 0 && kept != candidate && SUBOPART[candidate] == 0 &&
-        PHSTAB[candidate] < 0 && PHSTAB[kept] == 0 &&
-        (NGAPCPY(candidate) == 0 || !isGapCopyOf(kept, candidate))) {
-      candidate = kept;
-      y = PHSTAB[kept];
-    }
-    m_.candidate = candidate;
-    y_ = y;
-    return vanished_ > 0 && y_ < formsAbove ? Step::vanished : Step::otherwise;
+    return candidate;
   }
 
   /// A phase of the stretch vanished before any other formed: the end of the search comes back to
@@ -512,7 +554,7 @@ class BoundarySearch {
       }
       m_.stage = MappingStage::afterVanished;
     } else if (point_ <= 2) {
-      if (withinRelative(x(), m_.endValue, 1e-8)) {
+      if (withinRelative(x(), m_.endValue, atTheEnd)) {
         status_ = EngineStatus::noSolutionInInterval;
         return Step::failure;
       }
@@ -527,7 +569,7 @@ class BoundarySearch {
     if (before(furthest, x())) cur_ = furthest;
     if (cur_ == lastRestart_) cur_ = towardsEnd(cur_, 0.001 * std::abs(cur_));
     lastRestart_ = cur_;
-    if (!withinRelative(cur_, m_.endValue, 1e-8)) return Step::setUp;
+    if (!withinRelative(cur_, m_.endValue, atTheEnd)) return Step::setUp;
     fromStepControl_ = false;
     return Step::boundary;
   }
@@ -668,15 +710,8 @@ class BoundarySearch {
   Step steppedOver() {
     PhaseSet& bracket = m_.bracketAssemblage;
     MAPPATH.previous = activePhases();
-    const double x0 = x();
-    x() = towardsEnd(x0, 1e-6 * std::abs(x0));
-    if (!calculateAt(Start::fresh) || ASMDIFF(PHPRES, bracket) == 0) {
-      x() = towardsEnd(x0, 1e-5 * std::abs(x0));
-      if (!calculateAt(Start::fresh)) {
-        status_ = ENGSTAT;
-        return thisCall.exhausted ? Step::done : Step::failure;
-      }
-    }
+    const auto phasesChange = [&] { return ASMDIFF(PHPRES, bracket) != 0; };
+    if (!calculateJustBeyond(x(), 1e-6, 1e-5, phasesChange)) return calculationFailed();
     for (const int p : phases()) {
       if (bracket[p] && !PHPRES[p]) MAPPATH.mark[p] = MappingMark::justLeft;
     }
@@ -703,14 +738,9 @@ class BoundarySearch {
       const PhaseSet previous = MAPPATH.previous;
       MAPPATH.previous = activePhases();
       const double x0 = x();
-      x() = towardsEnd(x0, 1e-5 * std::abs(x0));
-      if (!calculateAt(Start::fresh)) {
-        x() = towardsEnd(x0, 1e-4 * std::abs(x0));
-        if (!calculateAt(Start::fresh)) {
-          MAPPATH.previous = previous;
-          status_ = ENGSTAT;
-          return thisCall.exhausted ? Step::done : Step::failure;
-        }
+      if (!calculateJustBeyond(x0, 1e-5, 1e-4)) {
+        MAPPATH.previous = previous;
+        return calculationFailed();
       }
       const PhaseSet present = either(m_.bracketAssemblage, PHPRES);
       MAPPATH.previous = previous;
@@ -718,8 +748,7 @@ class BoundarySearch {
       if (fromStepControl_) {
         TGINTERP();
       } else if (!calculateAt(Start::fresh)) {
-        status_ = ENGSTAT;
-        return thisCall.exhausted ? Step::done : Step::failure;
+        return calculationFailed();
       }
       PHPRES = present;
       EQRESULT();
@@ -752,6 +781,13 @@ class BoundarySearch {
     return Step::evaluate;
   }
 
+  /// A calculation of the call failed: the search ends with its status, at once when the call has
+  /// calculated all that it may.
+  Step calculationFailed() {
+    status_ = ENGSTAT;
+    return thisCall.exhausted ? Step::done : Step::failure;
+  }
+
   /// What the next call compares with, and the end of the range as the call found it.
   void recordReport() {
     m_.lastReportedPhase = m_.candidate;
@@ -771,17 +807,9 @@ double justOutside(double value, double span) {
   return span > 0 ? value - std::abs(value * 1e-8) : value + std::abs(value * 1e-8);
 }
 
-/// The two ends of the range along the variable, as x.
-double endOfRangeX() {
-  switch (CECTRL.target.variable) {
-    case Variable::pressure: return std::log(CECTRL.P);
-    case Variable::volume: return std::log(CECTRL.fixedVolume);
-    case Variable::temperature: return CECTRL.T;
-    case Variable::mixingFraction: return lastFractionX;
-    case Variable::none: break;
-  }
-  return 0;
-}
+/// The end of the range, as x: where the conditions are after the call of the end point, or for a
+/// mixing fraction the fraction just below 1.
+double endOfRangeX() { return mixing() ? lastFractionX : currentX(); }
 
 /// The third call: the search variable goes back to the start of the range.
 void setUpSearch() {
@@ -881,77 +909,92 @@ void mapRangeEnds(EngineStatus entry) {
   ENGSTAT = ASMDIFF(MAPPATH.previous, MAPWORK.endAssemblage) > 0 ? ordinaryStep : EngineStatus::ok;
 }
 
+namespace {
+
+/// The search for the next boundary begins: at the third call from the start of the range, later from
+/// the boundary that the call before reported.
+void beginBoundarySearch(EngineStatus entry) {
+  if (entry == ordinaryStep) {
+    setUpSearch();
+    return;
+  }
+  MAPWORK.bracketAssemblage = MAPPATH.previous;
+  MAPPATH.previous = PHPRES;
+  for (const int p : phases()) {
+    if (MAPPATH.mark[p] == MappingMark::heldOut) MAPPATH.mark[p] = MappingMark::none;
+  }
+  MAPWORK.boundaryTolerance = 1e-6;
+}
+
+/// An ordered phase and its disordered partner of the same composition: only one of them is there, as
+/// the equilibrium just beyond the boundary tells. False when that calculation failed.
+bool keepOneOfPartners(int k) {
+  MAPPATH.previous[k] = true;
+  TGWORK.x = std::log(1.0001 * CECTRL.mixingFraction);
+  if (!calculateAt(Start::fresh)) return false;
+  const int partner = SUBOPART[k];
+  if (!(PHPRES[k] && PHPRES[partner])) {
+    const bool keepK = MAPPATH.mark[k] != MappingMark::justLeft;
+    const int present = keepK ? k : partner, absent = keepK ? partner : k;
+    PHPRES[present] = true;
+    PHPRES[absent] = false;
+    MAPWORK.bracketAssemblage[absent] = false;
+  }
+  return true;
+}
+
+/// Whether the boundary just found, whose phases are those of the stretch and of the end point together,
+/// is the last: by how many phases change just beyond it (d1), and how many its phases differ
+/// from those of the end point (d2). Nothing when a calculation failed. The equilibrium of the boundary
+/// is calculated once more, and its results are those of the call.
+std::optional<bool> boundaryIsLast(int k) {
+  PhaseSet& previous = MAPPATH.previous;
+  PhaseSet& bracket = MAPWORK.bracketAssemblage;
+  const PhaseSet& end = MAPWORK.endAssemblage;
+  const double x0 = TGWORK.x;
+  const PhaseSet spare = bracket;
+  bracket = previous;
+  previous = PHPRES;
+  if (!calculateJustBeyond(x0, 1e-6, 1e-5)) return std::nullopt;
+  const int d1 = std::max(1, ASMDIFF(PHPRES, previous));
+  // The count of the phase rule beyond the boundary, not the one of the stretch before it: where the
+  // amounts lie on a tie line, as C 2, H 2, O 1 on that of graphite and water, the phases beyond it
+  // may have fewer independent components, and one phase taking another's place there is a boundary.
+  const int phaseRule = PHRULE;
+  TGWORK.x = x0;
+  if (!calculateAt(Start::fresh)) return std::nullopt;
+  EQRESULT();
+  PHPRES = previous;
+  previous = bracket;
+  bracket = spare;
+  const int d2 = ASMDIFF(PHPRES, end);
+  const bool closes = ((d1 == 2 && mixing() && d2 == 2) || d2 < d1 || (d1 == 1 && d2 == 1)) &&
+                      ASMOK(previous, end, phaseRule);
+  return closes && (mixing() || d2 == 0 || (k != 0 && end[k] != previous[k]));
+}
+
+}  // namespace
+
 void mapNextBoundary(CalculationMode mode, int channel) {
   const EngineStatus entry = ENGSTAT;
   thisCall = {};
   const double lastX = currentX();
   const PhaseSet lastPresent = PHPRES;
-  PhaseSet& previous = MAPPATH.previous;
-  PhaseSet& bracket = MAPWORK.bracketAssemblage;
-  const PhaseSet& end = MAPWORK.endAssemblage;
-  if (entry == ordinaryStep) {
-    setUpSearch();
-  } else {
-    bracket = previous;
-    previous = PHPRES;
-    for (const int p : phases()) {
-      if (MAPPATH.mark[p] == MappingMark::heldOut) MAPPATH.mark[p] = MappingMark::none;
-    }
-    MAPWORK.boundaryTolerance = 1e-6;
-  }
+  beginBoundarySearch(entry);
   ENGSTAT = EngineStatus::ok;
   PHMAP(mode, channel);
   if (failed(ENGSTAT)) return;
 
   const int k = MAPWORK.candidate;
-  if (MAPWORK.pairing && k != 0) {
-    // An ordered phase and its disordered partner of the same composition: only one of them is there.
-    previous[k] = true;
-    TGWORK.x = std::log(1.0001 * CECTRL.mixingFraction);
-    if (!calculateAt(Start::fresh)) return;
-    const int partner = SUBOPART[k];
-    if (!(PHPRES[k] && PHPRES[partner])) {
-      const bool keepK = MAPPATH.mark[k] != MappingMark::justLeft;
-      const int present = keepK ? k : partner, absent = keepK ? partner : k;
-      PHPRES[present] = true;
-      PHPRES[absent] = false;
-      bracket[absent] = false;
-    }
-  }
-  previous = bracket;
-  bracket = either(end, previous);
-  if (ASMDIFF(PHPRES, bracket) > 0) {
-    ENGSTAT = openingStep;
+  if (MAPWORK.pairing && k != 0 && !keepOneOfPartners(k)) return;
+  MAPPATH.previous = MAPWORK.bracketAssemblage;
+  MAPWORK.bracketAssemblage = either(MAPWORK.endAssemblage, MAPPATH.previous);
+  if (ASMDIFF(PHPRES, MAPWORK.bracketAssemblage) > 0) {
+    ENGSTAT = openingStep;  // other phases than those of the stretch and of the end: more boundaries
   } else {
-    // Whether the boundary is the last: how many phases change just beyond it (d1), and how many its
-    // phases differ from those of the end point (d2).
-    const double x0 = TGWORK.x;
-    const PhaseSet spare = bracket;
-    bracket = previous;
-    previous = PHPRES;
-    TGWORK.x = towardsEnd(x0, std::abs(x0 * 1e-6));
-    if (!calculateAt(Start::fresh)) {
-      // So close to the boundary the phase that forms there has hardly any amount, and the equilibrium
-      // of the boundary's phases may not be found; a little further on it is.
-      TGWORK.x = towardsEnd(x0, std::abs(x0 * 1e-5));
-      if (!calculateAt(Start::fresh)) return;
-    }
-    const int d1 = std::max(1, ASMDIFF(PHPRES, previous));
-    // The count of the phase rule beyond the boundary, not the one of the stretch before it: where the
-    // amounts lie on a tie line, as C 2, H 2, O 1 on that of graphite and water, the phases beyond it
-    // may have fewer independent components, and one phase taking another's place there is a boundary.
-    const int phaseRule = PHRULE;
-    TGWORK.x = x0;
-    if (!calculateAt(Start::fresh)) return;
-    EQRESULT();
-    PHPRES = previous;
-    previous = bracket;
-    bracket = spare;
-    const int d2 = ASMDIFF(PHPRES, end);
-    const bool closes = ((d1 == 2 && mixing() && d2 == 2) || d2 < d1 || (d1 == 1 && d2 == 1)) &&
-                        ASMOK(previous, end, phaseRule);
-    const bool last = closes && (mixing() || d2 == 0 || (k != 0 && end[k] != previous[k]));
-    ENGSTAT = last ? EngineStatus::ok : openingStep;
+    const auto last = boundaryIsLast(k);
+    if (!last) return;
+    ENGSTAT = *last ? EngineStatus::ok : openingStep;
   }
   if (ENGSTAT == openingStep) {
     // A mapping that reports the same point call after call would never end.

@@ -17,10 +17,6 @@ void excludeFrom(int first, int phase) {
   for (const int s : Range{first, PHRANGE[phase].last}) SPWST[s] = WorkingStatus::excluded;
 }
 
-bool outsideAqueousRange() {
-  return CECTRL.P > highestAqueousPressure || CECTRL.T > highestAqueousTemperature;
-}
-
 }  // namespace
 
 void PHNOTES(bool clear) {
@@ -28,7 +24,7 @@ void PHNOTES(bool clear) {
     for (const int p : mixturePhases()) PHDELFLG[p] = Removal::none;
     return;
   }
-  if (outsideAqueousRange()) {
+  if (outsideAqueousRange(CECTRL.T, CECTRL.P)) {
     for (const int p : mixturePhases()) {
       if (!MODELCD[p].aqueous()) continue;
       const int first = firstOf(PHRANGE[p].all(), [](int s) { return !excluded(s); });
@@ -37,10 +33,8 @@ void PHNOTES(bool clear) {
       excludeFrom(first, p);
     }
   }
-  // The solvent is the phase's first constituent.
   for (const int p : mixturePhases()) {
-    const bool hasSolvent = MODELCD[p].aqueous() || MODELCD[p].startsWith("WAGN");
-    if (!hasSolvent || PHDELFLG[p] == Removal::outOfRange || !excluded(PHRANGE[p].first)) continue;
+    if (!madeInASolvent(p) || PHDELFLG[p] == Removal::outOfRange || !excluded(PHRANGE[p].first)) continue;
     const int solute =
         firstOf(Range{PHRANGE[p].first + 1, PHRANGE[p].last}, [](int s) { return !excluded(s); });
     if (solute == 0) continue;

@@ -42,6 +42,8 @@ constexpr double W = 2;
 constexpr double smallestLimit = 1e-50;
 /// The mixing fraction keeps this relative margin from the fractions at which it ends.
 constexpr double fractionMargin = 1e-9;
+/// The smallest mixing fraction that a target search calculates at.
+constexpr double smallestFraction = 1e-9;
 /// Two phases whose fractions agree within this have one composition.
 constexpr double sameComposition = 1e-7;
 /// A gap copy whose fractions all lie within this of a present copy's is that copy.
@@ -92,7 +94,7 @@ SearchRange logarithmicRange(Limits limits, double current) {
 
 /// The mixing fractions between which no varied amount is negative; 12 or 13 when there are none.
 std::optional<SearchRange> mixingFractionRange() {
-  double a = 1e-9, b = 1;
+  double a = smallestFraction, b = 1;
   for (const Condition& condition : INCOND) {
     if (!condition.isAmount() || condition.range == 0) continue;
     const double r = -condition.start / condition.range;  // where this amount is 0
@@ -204,7 +206,8 @@ bool lowestCompetingCopy(int p) {
 
 /// A single-constituent phase that only bounds a free potential, at its boundary, cannot precipitate.
 bool onlyBoundsAPotential(int p) {
-  return PHSOLE[p] > 0 && FIXPH.contains(PHSOLE[p]) && std::abs(PHSTAB[p]) < 1e-10;
+  constexpr double atItsBoundary = 1e-10;  // of the stability value
+  return PHSOLE[p] > 0 && FIXPH.contains(PHSOLE[p]) && std::abs(PHSTAB[p]) < atItsBoundary;
 }
 
 double precipitationValue() {

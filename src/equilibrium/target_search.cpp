@@ -29,6 +29,12 @@ namespace {
 constexpr int maxSteps = 99;
 /// A bracket takes a y of exactly 0 as this: 0 means that the bracket holds no point.
 constexpr double zeroAsBracket = -1e-14;
+/// Two values of y that agree to this, relative, are one: y is flat between their points.
+constexpr double flat = 1e-5;
+/// A y this near 0 has nearly met the target: the probe, or the vertex of the parabola, is taken.
+constexpr double nearlyMet = 1e-7;
+/// A step of the parabola keeps off the ends of the bracket by this fraction of it.
+constexpr double offTheEnds = 0.01;
 
 // ---- Points and brackets
 
@@ -165,7 +171,7 @@ void thirdPoint(bool allReal) {
   TargetSearch& s = TGWORK;
   const SearchPoint &p1 = s.points[1], &p2 = s.points[2];
   const double lastStep = s.points[3].x;
-  if (std::abs(p1.y - p2.y) <= 1e-5 * std::abs(p2.y)) {
+  if (std::abs(p1.y - p2.y) <= flat * std::abs(p2.y)) {
     s.x = withinLimits(s.x + s.firstStep);  // flat: go on
   } else if (withoutValue(s.B.y) || withoutValue(s.A.y)) {
     s.x -= lastStep / 2;  // back towards the point that had a value
@@ -223,7 +229,11 @@ bool mappingAmountsAgree() {
     if (std::abs(atA - atB) > 5e-8 * std::abs(atB)) agree = false;
   }
   if (compared > 0 && agree) return true;
-  if (!agree && withoutValue(s.points[3].y)) --s.iterations;  // a failure that changes the amounts is free
+  // A failed point while the amounts still move is a free step. The search ends all the same: with one
+  // bracket failed, each free step halves the way between a valid and a failed point (bisectTowardsFailure)
+  // until the two lie within 1e-6 of each other, relative, which ends it (failedPoints); and a mapping
+  // bounds the equilibria of each call besides.
+  if (!agree && withoutValue(s.points[3].y)) --s.iterations;
   return false;
 }
 
@@ -241,12 +251,12 @@ Next bisectPhaseChange() {
   return Next::checkBracket;
 }
 
-/// Once per search, a y within 1e-7 of 0 sends a small step to the side where y changes sign, so that the
-/// bracket closes around a root that the steps of the parabola would only approach.
+/// Once per search, a y within `nearlyMet` of 0 sends a small step to the side where y changes sign, so that
+/// the bracket closes around a root that the steps of the parabola would only approach.
 bool probe() {
   TargetSearch& s = TGWORK;
   const SearchPoint &p1 = s.points[1], &p2 = s.points[2], &p3 = s.points[3];
-  if (s.probeDistance == 0 || std::abs(p3.y) > 1e-7 || std::abs(s.B.x - s.A.x) < s.probeDistance)
+  if (s.probeDistance == 0 || std::abs(p3.y) > nearlyMet || std::abs(s.B.x - s.A.x) < s.probeDistance)
     return false;
   double direction = 0;
   if (p3.y * p1.y < 0) {
@@ -288,8 +298,8 @@ Parabola parabolaThroughPoints(const Step& step) {
   const bool usable = std::abs(q) > 1e-10 * std::abs(q2) &&
                       std::min(std::abs(h21), std::abs(h31)) > 1e-10 * std::abs(p1.x) &&
                       std::abs(h32) > 1e-10 * std::abs(p2.x) && s.parabola && step.allReal &&
-                      std::abs(d32) > 1e-5 * std::abs(p2.y) &&
-                      std::min(std::abs(d21), std::abs(d21 + d32)) > 1e-5 * std::abs(p1.y);
+                      std::abs(d32) > flat * std::abs(p2.y) &&
+                      std::min(std::abs(d21), std::abs(d21 + d32)) > flat * std::abs(p1.y);
   if (!usable) return {false, 0, 0};
   const double vertex = (p2.x + (p1.x * q1 - p3.x * q2) / q) / 2;
   return {true, vertex, square(p3.x - vertex) - h32 * h21 * h31 * p3.y / q};
@@ -331,11 +341,11 @@ void bracketSafeguard(const Step& step) {
   const double xB = s.B.x, xA = s.A.x;
   if (x < std::min(xB, xA) || x > std::max(xB, xA)) {
     x = xB + (xA - xB) * s.B.y / (s.B.y - s.A.y);
-    if (std::abs(x - s.points[3].x) < 0.01 * std::abs(x)) x = xB + 0.01 * (xA - xB);
+    if (std::abs(x - s.points[3].x) < offTheEnds * std::abs(x)) x = xB + offTheEnds * (xA - xB);
   } else if (x == xB) {
-    x = xB + 0.01 * (xA - xB);
+    x = xB + offTheEnds * (xA - xB);
   } else if (x == xA) {
-    x = xA + 0.01 * (xB - xA);
+    x = xA + offTheEnds * (xB - xA);
   } else {
     const double t = (x - xB) / (xA - x);
     const double b = safeguardFraction(step);
@@ -387,7 +397,7 @@ Next parabolaStep(const Step& step, const Parabola& parabola) {
     return Next::checkLimits;
   }
   // No real root: towards the vertex, by no more than the parabola's own width from the newest point.
-  if (std::abs(s.points[3].y) <= 1e-7) {
+  if (std::abs(s.points[3].y) <= nearlyMet) {
     s.x = xv;
   } else {
     const double r = std::sqrt(-parabola.D), newest = s.points[3].x;
@@ -432,11 +442,9 @@ struct OddPoint {
 
 OddPoint oddPointAndPair() {
   const Array<SearchPoint, 3>& p = TGWORK.points;
-  // Clang 14's analyzer loses p, a reference that the lambda captures, and takes it for uninitialised.
-  // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
-  const auto alike = [&](int i, int j) { return withoutValue(p[i].y) == withoutValue(p[j].y); };
-  if (alike(1, 2)) return {3, 1, 2};
-  if (alike(1, 3)) return {2, 1, 3};
+  const bool failed1 = withoutValue(p[1].y), failed2 = withoutValue(p[2].y), failed3 = withoutValue(p[3].y);
+  if (failed1 == failed2) return {3, 1, 2};
+  if (failed1 == failed3) return {2, 1, 3};
   return {1, 2, 3};
 }
 
@@ -498,7 +506,7 @@ Next failedPoints(Step& step) {
 
   // The odd point failed; the first of the pair and the newest have values.
   const SearchPoint& newest = s.points[3];
-  if (std::abs(first.y - newest.y) > 1e-5 * std::abs(newest.y)) {
+  if (std::abs(first.y - newest.y) > flat * std::abs(newest.y)) {
     s.x = withinWindow(first.x + (newest.x - first.x) * first.y / (first.y - newest.y));
     if (!withoutValue(s.B.y) && !withoutValue(s.A.y)) return Next::checkBracket;
     // A failed bracket: the secant may lead away from the failure, or else the search bisects towards it.
@@ -800,10 +808,7 @@ void TGSTEP(int& point) {
     ENGSTAT = openingStep;
     return;
   }
-  const bool allReal = allOf(upTo(point), [&](int k) {
-    const double y = s.points[k].y;
-    return y != mappingMarkValue && y != logFloor && y != logHuge;
-  });
+  const bool allReal = allOf(upTo(point), [&](int k) { return !isMark(s.points[k].y); });
   if (point == 2) {
     thirdPoint(allReal);
     point = 3;

@@ -61,6 +61,16 @@ inline PerMixture<Removal> PHDELFLG;
 inline constexpr double highestAqueousPressure = 5000;        ///< bar
 inline constexpr double highestAqueousTemperature = 1273.15;  ///< K
 
+inline bool outsideAqueousRange(double T, double P) {
+  return P > highestAqueousPressure || T > highestAqueousTemperature;
+}
+
+/// An aqueous or dilute (WAGN) phase is made of its solutes in its solvent, its first constituent:
+/// without the solvent the solutes have no reference.
+inline bool madeInASolvent(int phase) {
+  return MODELCD[phase].aqueous() || MODELCD[phase].startsWith("WAGN");
+}
+
 // ---- The mass balance
 
 inline int NPOTC;  ///< rows with a fixed potential

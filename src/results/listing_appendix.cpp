@@ -410,8 +410,6 @@ void printFootnotes(int channel, const ListingState& state) {
 
 // ---- Notes on removed phases
 
-bool canLoseSolvent(int p) { return MODELCD[p].aqueous() || MODELCD[p].startsWith("WAGN"); }
-
 void printRemoval(int channel, int p, std::string_view why) {
   writeRecord(channel, noteLine, Text<120>{PHNAME[p].spaced(), why}.view());
 }
@@ -419,7 +417,7 @@ void printRemoval(int channel, int p, std::string_view why) {
 }  // namespace
 
 void printPhaseNotes(int channel) {
-  if (CECTRL.P > highestAqueousPressure || CECTRL.T > highestAqueousTemperature) {
+  if (outsideAqueousRange(CECTRL.T, CECTRL.P)) {
     const std::string_view why =
         CECTRL.P > highestAqueousPressure ? " is deleted above 5000 bar" : " is deleted above 1273.15 K";
     for (const int p : mixturePhases()) {
@@ -427,7 +425,7 @@ void printPhaseNotes(int channel) {
     }
   }
   for (const int p : mixturePhases()) {
-    if (!canLoseSolvent(p) || PHDELFLG[p] != Removal::noSolvent || !isExcluded(PHRANGE[p].first)) continue;
+    if (!madeInASolvent(p) || PHDELFLG[p] != Removal::noSolvent || !isExcluded(PHRANGE[p].first)) continue;
     printRemoval(channel, p, " is deleted when the solvent is not present in the system");
   }
 }

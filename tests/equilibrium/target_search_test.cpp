@@ -322,6 +322,64 @@ TEST_F(StepControl, AFailedPointBesideAValidOneEndsASearchThatBracketsASignChang
   EXPECT_GE(TGWORK.A.x, 1000.01);
 }
 
+TEST_F(StepControl, AMixingFractionMappingBesideFailuresEndsWhenItsAmountsStopMovingOrAtTheFailures) {
+  // Calculations fail at mixing fractions above e^-2, and y keeps one sign below. While the amounts
+  // that the brackets took in differ, a failed point is a free step, and the search closes in on the
+  // failures; where the fraction no longer moves the amounts, its first failed point ends it.
+  ASSERT_EQ(setc("IA", 0, 1, 0.3), 0);
+  INCOND[1].start = 0.1;
+  INCOND[1].range = 0.4;
+  struct Case {
+    std::string_view what;
+    double sign;  ///< of y where the calculations succeed
+    bool amountsMove;
+    double firstStep;
+  };
+  const Case cases[] = {
+      {"below 0 and moving amounts", -1, true, 0.25},
+      {"above 0 and moving amounts", 1, true, 0.25},
+      {"below 0 and moving amounts, one step across", -1, true, 1.5},
+      {"amounts that no longer move", -1, false, 0.25},
+  };
+  constexpr double failuresFrom = -2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    begin({.goal = Goal::mappingBoundary,
+           .variable = Variable::mixingFraction,
+           .value = 0,
+           .start = -3,
+           .firstStep = c.firstStep,
+           .lower = -20,
+           .upper = -1e-10});
+    int point = 1;
+    int failures = 0;
+    int laterFailures = 0;  ///< from the third point on, where the step control compares the amounts
+    const Function y = [&](double x) {
+      if (x < failuresFrom) return c.sign * (1 + failuresFrom - x);
+      ++failures;
+      if (point == 3) ++laterFailures;
+      return failedPoint;
+    };
+    int calls = 0;
+    while (calls < 1000) {
+      ++calls;
+      INCOND[1].converted = c.amountsMove ? INCOND[1].start + std::exp(TGWORK.x) * INCOND[1].range : 0.3;
+      evaluate(point, y);
+      if (!goesOn()) break;
+    }
+    ASSERT_EQ(ENGSTAT, EngineStatus::ok);
+    const double valid = c.sign < 0 ? TGWORK.B.x : TGWORK.A.x, failed = c.sign < 0 ? TGWORK.A.x : TGWORK.B.x;
+    EXPECT_LT(valid, failuresFrom);
+    EXPECT_GE(failed, failuresFrom);
+    if (c.amountsMove) {
+      EXPECT_LT(failed - valid, 1e-6 * std::abs(failuresFrom)) << "the search closes in on the failures";
+      EXPECT_EQ(TGWORK.iterations, calls - laterFailures) << "failed points are not counted";
+    } else {
+      EXPECT_EQ(failures, 1);
+    }
+  }
+}
+
 TEST_F(StepControl, FailedCalculationsAtTheStartRetreatAgainstTheFirstStep) {
   struct Case {
     std::string_view what;

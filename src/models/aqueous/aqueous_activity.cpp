@@ -71,19 +71,11 @@ ActivityTerms debyeHueckelTerms(const AqueousSolution& s) {
   const double Ag = 3 * s.A;
   const double q = 1 + ionSize * sqrtI;
   ActivityTerms t{.f = -Ag * sqrtI / q, .S = (2 * std::log(q) + 1 / q - q) * 2 * Ag / cube(ionSize)};
-  const int p = s.phase;
-  for (const int m : firstSlots(XSTERMS[p])) {
-    const int i = soluteOf(s, XSTERMS[p][m].XSIDX[1]);
-    const int j = soluteOf(s, XSTERMS[p][m].XSIDX[2]);
-    if (i == 0 || j == 0) continue;  // a member that is no solute of the phase
-    const double mi = GEXWORK[i];
-    const double mj = GEXWORK[j];
-    if (!(mi > 0 && mj > 0)) continue;
-    const double V = XSVAL[p][m];
-    t.S += mi * mj * V;
-    MURT[i] += mj * V;
-    MURT[j] += mi * V;
-  }
+  forEachSolutePair(s, [&](const SolutePair& pair) {
+    t.S += pair.mi * pair.mj * pair.V;
+    MURT[pair.i] += pair.mj * pair.V;
+    MURT[pair.j] += pair.mi * pair.V;
+  });
   return t;
 }
 

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "base/array.h"
+#include "models/excess_work.h"
+#include "records/model_state.h"
+#include "records/solution_data.h"
 
 namespace phasica {
 
@@ -30,6 +33,33 @@ struct ActivityTerms {
 inline int soluteOf(const AqueousSolution& s, int member) {
   const int J = s.solvent - 1 + member;
   return s.solutes.contains(J) ? J : 0;
+}
+
+/// A term of the phase whose first two members are solutes that are there: their constituents i and j,
+/// their molalities, and the term's value over RT.
+struct SolutePair {
+  const ExcessSlot& term;
+  int i;
+  int j;
+  double mi;  ///< mol/kg
+  double mj;
+  double V;
+};
+
+/// Calls visit(pair) for every such term of the phase, the molalities being those of GEXWORK.
+template <class Visit>
+void forEachSolutePair(const AqueousSolution& s, Visit visit) {
+  const int p = s.phase;
+  for (const int m : firstSlots(XSTERMS[p])) {
+    const ExcessSlot& term = XSTERMS[p][m];
+    const int i = soluteOf(s, term.XSIDX[1]);
+    const int j = soluteOf(s, term.XSIDX[2]);
+    if (i == 0 || j == 0) continue;  // a member that is no solute of the phase
+    const double mi = GEXWORK[i];
+    const double mj = GEXWORK[j];
+    if (!(mi > 0 && mj > 0)) continue;
+    visit(SolutePair{.term = term, .i = i, .j = j, .mi = mi, .mj = mj, .V = XSVAL[p][m]});
+  }
 }
 
 }  // namespace phasica

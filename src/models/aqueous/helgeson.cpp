@@ -42,12 +42,8 @@
 namespace phasica {
 namespace {
 
-constexpr double Tr = 298.15;            ///< K
-constexpr double Pr = 1;                 ///< bar
-constexpr double Theta = 228;            ///< K, the singular temperature of the solvent
-constexpr double Psi = 2600;             ///< bar
-constexpr double eta = 694657;           ///< Angstrom J/mol
-constexpr double protonRadius = 3.082;   ///< Angstrom
+using namespace hkf;  // Tr, Pr, Theta, Psi, eta, protonRadius
+
 constexpr double Zr = -0.01278034682;    ///< -1/eps of water at 298.15 K and 1 bar
 constexpr double Yr = -5.798650444e-05;  ///< 1/K, d(1/eps)/dT there
 

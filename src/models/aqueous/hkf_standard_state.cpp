@@ -31,12 +31,8 @@
 namespace phasica {
 namespace {
 
-constexpr double Tr = 298.15;            ///< K
-constexpr double Pr = 1;                 ///< bar
-constexpr double Theta = 228;            ///< K, the singular temperature of the solvent
-constexpr double Psi = 2600;             ///< bar, the pressure of the solvent's structural collapse
-constexpr double eta = 694657;           ///< Angstrom J/mol, N_A e^2 / 2 in the units of the Born equation
-constexpr double protonRadius = 3.082;   ///< Angstrom, the effective radius of H+ at 298.15 K and 1 bar
+using namespace hkf;  // Tr, Pr, Theta, Psi, eta, protonRadius
+
 constexpr double epsr = 78.24514565;     ///< dielectric constant of water at 298.15 K and 1 bar
 constexpr double Yr = -5.798649609e-05;  ///< 1/K, the Born function Y = d(1/eps)/dT there
 

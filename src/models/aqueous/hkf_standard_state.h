@@ -7,6 +7,17 @@
 
 namespace phasica {
 
+/// The constants of the revised equations of Helgeson, Kirkham and Flowers, shared by the HKF standard
+/// state and the aqueous model HELZ.
+namespace hkf {
+inline constexpr double Tr = 298.15;   ///< K
+inline constexpr double Pr = 1;        ///< bar
+inline constexpr double Theta = 228;   ///< K, the singular temperature of the solvent
+inline constexpr double Psi = 2600;    ///< bar, the pressure of the solvent's structural collapse
+inline constexpr double eta = 694657;  ///< Angstrom J/mol, N_A e^2 / 2 in the units of the Born equation
+inline constexpr double protonRadius = 3.082;  ///< Angstrom, the effective radius of H+ at 298.15 K and 1 bar
+}  // namespace hkf
+
 /// Shock, Oelkers, Johnson, Sverjensky and Helgeson, J. Chem. Soc. Faraday Trans. 88 (1992) 803:
 /// g = ag (1 - rho)^bg in Angstrom for rho < 1 g/cm3, else 0, with ag and bg quadratic in T - 273.15.
 double gFunction(double T, double rho);

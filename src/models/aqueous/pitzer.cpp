@@ -97,31 +97,25 @@ double alphaOf(const AqueousSolution& s, const ExcessSlot& term, PitzerKind kind
 
 /// The phase's beta, Cphi, theta, lambda and psi terms.
 void addVirialTerms(const AqueousSolution& s, ActivityTerms& t) {
-  const int p = s.phase;
   const double Z = sumOf(s.solutes, [](int j) { return GEXWORK[j] * std::abs(CHARGE[j]); });
   const double sqrtI = std::sqrt(s.I);
-  for (const int m : firstSlots(XSTERMS[p])) {
-    const ExcessSlot& term = XSTERMS[p][m];
-    const int i = soluteOf(s, term.XSIDX[1]);
-    const int j = soluteOf(s, term.XSIDX[2]);
-    if (i == 0 || j == 0) continue;  // a member that is no solute of the phase
-    const double mi = GEXWORK[i];
-    const double mj = GEXWORK[j];
-    if (!(mi > 0 && mj > 0)) continue;
-    const double V = XSVAL[p][m];
+  forEachSolutePair(s, [&](const SolutePair& pair) {
+    const ExcessSlot& term = pair.term;
+    const int i = pair.i, j = pair.j;
+    const double mi = pair.mi, mj = pair.mj, V = pair.V;
     const double c = mi * mj * V;
     if (term.order() == 3) {
       // psi: W += m_i m_j m_l psi
       const int l = soluteOf(s, term.XSIDX[3]);
-      if (l == 0 || !(GEXWORK[l] > 0)) continue;
+      if (l == 0 || !(GEXWORK[l] > 0)) return;
       const double ml = GEXWORK[l];
       t.S += 2 * c * ml;
       MURT[i] += mj * V * ml;
       MURT[j] += mi * V * ml;
       MURT[l] += c;
-      continue;
+      return;
     }
-    if (term.XSIDX[3] < 0) continue;  // no kind
+    if (term.XSIDX[3] < 0) return;  // no kind
     switch (const PitzerKind kind = kindOf(term.XSIDX[3])) {
       case PitzerKind::beta0:
         // W += 2 m_i m_j V
@@ -154,7 +148,7 @@ void addVirialTerms(const AqueousSolution& s, ActivityTerms& t) {
         break;
       }
     }
-  }
+  });
 }
 
 }  // namespace

@@ -82,6 +82,21 @@ double mixing(Fraction f) {
 /// ln(y/(1 - y)) + L, the slope of the energy of a defect kind by its fraction.
 double slope(Fraction f, double L) { return std::log(f.y) - std::log(f.rest) + L; }
 
+/// What one kind of defect adds to G_D, and the slope of G_D by its fraction.
+struct KindPart {
+  double G;
+  double slope;
+};
+
+/// The part of a kind of fraction y and energy L, the other kind's energy being Lother, where the
+/// composition departs by D from the compound in the direction of this kind (-D for the other). Only
+/// K = 0 leaves a fraction at 0; then the slope follows from the other kind, whose fraction is |D|, and
+/// at D = 0 from the limit K -> 0 of the roots y_0, (L - Lother)/2 for every K.
+KindPart kindPart(Fraction y, double L, double Lother, double D) {
+  if (y.y > 0) return {.G = y.y * L + mixing(y), .slope = slope(y, L)};
+  return {.G = 0, .slope = D != 0 ? std::log(std::abs(1 / D - 1)) - Lother : (L - Lother) / 2};
+}
+
 struct DefectEnergies {
   double La;
   double Lb;
@@ -127,28 +142,14 @@ void BDEFMOD(int p) {
   Array<double, 3>& start = BDEFW[p];
   start[2] = y0.y;
 
-  // G_D, and the slopes A of kind a and B of kind b, which the law makes opposite: A = -B. Only K = 0
-  // leaves a fraction at 0; then the slope follows from the other kind, whose fraction is |D|, and at
-  // D = 0 from the limit K -> 0 of the roots y_0, where A = (La - Lb)/2 for every K.
-  double G = -2 * mixing(y0) - y0.y * L;
-  double A = 0;
-  double B = 0;
-  if (ya.y > 0) {
-    start[1] = ya.y;
-    G += ya.y * La + mixing(ya);
-    A = slope(ya, La);
-  } else {
-    start[1] = failedStart;
-    A = D != 0 ? std::log(std::abs(1 / D - 1)) - Lb : (La - Lb) / 2;
-  }
-  if (yb.y > 0) {
-    start[3] = yb.y;
-    G += yb.y * Lb + mixing(yb);
-    B = slope(yb, Lb);
-  } else {
-    start[3] = failedStart;
-    B = D != 0 ? std::log(std::abs(1 / D + 1)) - La : (Lb - La) / 2;
-  }
+  // G_D, and the slopes A of kind a and B of kind b, which the law makes opposite: A = -B.
+  const KindPart a = kindPart(ya, La, Lb, D);
+  const KindPart b = kindPart(yb, Lb, La, -D);
+  start[1] = ya.y > 0 ? ya.y : failedStart;
+  start[3] = yb.y > 0 ? yb.y : failedStart;
+  const double G = -2 * mixing(y0) - y0.y * L + a.G + b.G;
+  const double A = a.slope;
+  const double B = b.slope;
 
   // The defect energy per mole, (f/s) G_D. A defect scale of 0 holds D at 0 whatever the composition;
   // there (f/s) G_D takes its limit for s -> 0, H (x2 - r), the slope of G_D at D = 0 times the departure

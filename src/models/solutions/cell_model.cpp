@@ -346,24 +346,27 @@ struct PathSlopes {
   PerCation<double> second;
 };
 
+/// psi = V(k) V(l) R(k,l) in the cells of one anion, and its first and second derivatives by t along
+/// V' = Vt, the cell factors being R(k,l) = e^(t U(k,l)).
+struct CellTerms {
+  const PerCation<double>& V;
+  const PerCation<double>& Vt;
+  const CationMatrix& R;
+  const CationMatrix& U;
+
+  double psi(int k, int l) const { return V[k] * V[l] * R[k][l]; }
+  double psi1(int k, int l) const { return (Vt[k] * V[l] + V[k] * Vt[l] + V[k] * V[l] * U[k][l]) * R[k][l]; }
+  double psi2(int k, int l) const {
+    const double u = U[k][l];
+    return (2 * Vt[k] * Vt[l] + 2 * (Vt[k] * V[l] + V[k] * Vt[l]) * u + V[k] * V[l] * u * u) * R[k][l];
+  }
+};
+
 PathSlopes alongPath(const PerCation<double>& Vt) {
   const Cells& c = cells;
-  const auto& V = c.V;
   PathSlopes slopes{};
   for (const int a : anionSlots()) {
-    const CationMatrix& R = c.R[a];
-    const CationMatrix& U = c.U[a];
-    // NOLINTBEGIN(clang-analyzer-core.CallAndMessage): Clang 14's analyzer loses V, a reference that
-    // the lambdas capture, and takes it for uninitialised
-    const auto psi = [&](int k, int l) { return V[k] * V[l] * R[k][l]; };
-    const auto psi1 = [&](int k, int l) {
-      return (Vt[k] * V[l] + V[k] * Vt[l] + V[k] * V[l] * U[k][l]) * R[k][l];
-    };
-    const auto psi2 = [&](int k, int l) {
-      const double u = U[k][l];
-      return (2 * Vt[k] * Vt[l] + 2 * (Vt[k] * V[l] + V[k] * Vt[l]) * u + V[k] * V[l] * u * u) * R[k][l];
-    };
-    // NOLINTEND(clang-analyzer-core.CallAndMessage)
+    const CellTerms terms{.V = c.V, .Vt = Vt, .R = c.R[a], .U = c.U[a]};
     double scale = 1;
     double s1 = 0;
     double s2 = 0;
@@ -371,9 +374,9 @@ PathSlopes alongPath(const PerCation<double>& Vt) {
       double S = 0;
       for (const int k : cationSlots()) {
         for (const int l : cationSlots()) {
-          S += psi(k, l);
-          s1 += psi1(k, l);
-          s2 += psi2(k, l);
+          S += terms.psi(k, l);
+          s1 += terms.psi1(k, l);
+          s2 += terms.psi2(k, l);
         }
       }
       scale = c.A[a] / S;
@@ -382,9 +385,10 @@ PathSlopes alongPath(const PerCation<double>& Vt) {
     }
     for (const int k : cationSlots()) {
       for (const int l : cationSlots()) {
-        const double d1 = psi1(k, l);
-        slopes.first[k] += scale * (d1 - psi(k, l) * s1);
-        slopes.second[k] += scale * (psi2(k, l) - 2 * d1 * s1 - psi(k, l) * s2 + 2 * psi(k, l) * s1 * s1);
+        const double d1 = terms.psi1(k, l);
+        slopes.first[k] += scale * (d1 - terms.psi(k, l) * s1);
+        slopes.second[k] +=
+            scale * (terms.psi2(k, l) - 2 * d1 * s1 - terms.psi(k, l) * s2 + 2 * terms.psi(k, l) * s1 * s1);
       }
     }
   }
