@@ -342,11 +342,15 @@ constexpr double lowestWaitingTemperature = 1;
 /// a million, which must stay a double.
 constexpr double largestWaitingVolume = 1e290;
 constexpr double pascalsPerBar = 1e5;  ///< the pressure of the conditions is in bar
+/// The largest G of the equilibrium, in J, whose properties may wait: H and TS differ from G by a
+/// few times its size where G is already near the largest double, so a wide margin is kept.
+constexpr double largestWaitingGibbsEnergy = 1e300;
 
 /// Whether the properties of the equilibrium can wait, with no known way to overflow when they are worked out
-/// later: its G/RT, the sum of each amount times its potential, is finite (amounts near the largest double
-/// give properties that overflow), it lies well above 0 K, and the volume of its amount as an ideal gas,
-/// which a real one approaches at low pressure, fits a double in the caller's units with a wide margin.
+/// later: its G, RT times the sum of each amount times its potential, lies well inside a double (amounts or
+/// data near the largest double give properties that overflow), it lies well above 0 K, and the volume of its
+/// amount as an ideal gas, which a real one approaches at low pressure, fits a double in the caller's units
+/// with a wide margin.
 bool propertiesCanWait() {
   double sum = 0;
   double amount = 0;
@@ -355,9 +359,10 @@ bool propertiesCanWait() {
     sum += SPAMT[j] * (GRT[j] + LNACT[j]);
     amount += std::abs(SPAMT[j]);
   }
+  const double gibbsEnergy = sum * gasConstant * CECTRL.T;
   const double idealVolume = amount * gasConstant * CECTRL.T / (CECTRL.P * pascalsPerBar);
-  return std::isfinite(sum) && CECTRL.T >= lowestWaitingTemperature && std::isfinite(idealVolume) &&
-         idealVolume < largestWaitingVolume;
+  return std::abs(gibbsEnergy) < largestWaitingGibbsEnergy && CECTRL.T >= lowestWaitingTemperature &&
+         std::isfinite(idealVolume) && idealVolume < largestWaitingVolume;
 }
 
 }  // namespace

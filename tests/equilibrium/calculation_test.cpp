@@ -415,6 +415,22 @@ TEST(CalculationResults, AnEquilibriumWhosePropertiesAreNotFiniteIsNoSuccess) {
   }
 }
 
+// G is RT times the sum of the amounts times their potentials: where that sum is finite, G itself can
+// still overflow. With the H298 of graphite set to -1e306 J, 1000 mol of it hold about -1e309 J, beyond
+// the largest double: a plain calculation fails as a listed one does.
+TEST(CalculationResults, AnEquilibriumWhoseGibbsEnergyOverflowsIsNoSuccess) {
+  loadSystem("data/c-h-o.dat");
+  int32_t graphite = 0;
+  require(QXTQINP, "C(graphite)", &graphite);
+  require(QXTQCDAT, int32_t{1}, int32_t{0}, int32_t{0}, int32_t{1}, graphite, -1e306);
+  ASSERT_EQ(setc("T", 0, 0, 1000.0), 0);
+  ASSERT_EQ(setc("P", 0, 0, 1.0), 0);
+  for (const int32_t c : {1, 2, 3}) ASSERT_EQ(setc("IA", 0, c, c == 1 ? 1000.0 : 1.0), 0);
+  const double values[2] = {0, 0};
+  for (const auto routine : {QXTQCE, QXTQCEL})
+    EXPECT_EQ(call(routine, " ", int32_t{0}, int32_t{0}, values), 701);
+}
+
 // Where the Gibbs energy is finite the properties of a plain calculation are worked out when first read;
 // data far beyond the ordinary can still give properties that no double holds. A(s) has the extra term
 // T^4000: at 1 K its G holds 1 J of it, but at the temperatures 1.1 and 1.2 K of the numerical
