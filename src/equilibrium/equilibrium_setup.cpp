@@ -3,7 +3,9 @@
 // identical compounds take part, and keeps only the independent rows. A restart keeps the statuses and
 // the basis of the calculation before it, which is sound only while a fresh set-up would give the same
 // statuses: a change of temperature can favour another polymorph, or bring an aqueous phase out of its
-// range. So a restart first works out the fresh statuses and compares.
+// range. So a restart first works out the fresh statuses and compares. A restart that goes on from the
+// last equilibrium of an ideal gas at another temperature first moves its amounts to first order in the
+// step, so that the passes start close to where they end.
 #include <cmath>
 #include <tuple>
 #include <utility>
@@ -223,6 +225,66 @@ bool restartHolds(Preparation& run) {
   return same;
 }
 
+/// The standard energies of the last successful calculation, at its temperature and pressure: what a
+/// step of temperature moves its amounts by.
+struct StandardEnergies {
+  double T = 0;  ///< K
+  double P = 0;  ///< bar
+  PerName<double> GRT{};
+};
+StandardEnergies lastEnergies;
+
+/// A start from the last equilibrium moves no amount by more than this in ln n; a larger step starts
+/// from the amounts as they were.
+constexpr double largestPredictedStep = 1;
+
+/// Whether the last equilibrium is an ideal gas alone, with amount rows only, and the calculation moves
+/// it to another temperature at the same pressure.
+bool stepOfIdealGas() {
+  if (NPOTC != 0 || !hasGas() || !MODELCD[gasPhase].is("IDMX")) return false;
+  if (lastEnergies.P != CECTRL.P || lastEnergies.T == CECTRL.T) return false;
+  const Range gas = PHRANGE[gasPhase].all();
+  return allOf(constituents(), [&](int j) { return gas.contains(j) || SPAMT[j] == 0; });
+}
+
+/// Moves the amounts of an ideal gas alone from the last equilibrium to first order in the change of
+/// the standard energies, dg_j = G/RT now - G/RT then, at the same pressure and amounts of the rows:
+///   d ln n_j = sum_k a_jk d pi_k - dg_j + d ln N,
+///   sum_j a_jk n_j d ln n_j = 0 for every row k,   sum_j n_j d ln n_j = N d ln N,
+/// where pi_k are the potentials of the rows over RT and N the amount of gas. This is a start, no
+/// result: the passes take it to the minimum, which a step of half a kelvin leaves a few parts in a
+/// million away, so that they settle in their fewest passes.
+void predictStepAmounts() {
+  if (!stepOfIdealGas()) return;
+  const Range gas = PHRANGE[gasPhase].all();
+  const int rows = NROW;
+  const int lnN = rows + 1;  // the unknown d ln N, after those of the rows
+  const auto dg = [](int j) { return GRT[j] - lastEnergies.GRT[j]; };
+  LinearSystem<maxComponents + 1> system{};
+  for (const int j : gas) {
+    const double n = SPAMT[j];
+    if (!(n > 0)) continue;
+    for (const int k : upTo(rows)) {
+      for (const int l : upTo(rows)) system.A[k][l] += n * STOICH[j][k] * STOICH[j][l];
+      system.A[k][lnN] += n * STOICH[j][k];
+      system.A[lnN][k] += n * STOICH[j][k];
+      system.b[k] += n * STOICH[j][k] * dg(j);
+    }
+    system.b[lnN] += n * dg(j);
+  }
+  const auto solution = GAUSSOLV(system, 1, lnN, lnN);
+  if (solution.singular) return;
+  PerConstituent<double> step{};
+  for (const int j : gas) {
+    if (!(SPAMT[j] > 0)) continue;
+    step[j] = solution.x[lnN] - dg(j);
+    for (const int k : upTo(rows)) step[j] += STOICH[j][k] * solution.x[k];
+    if (!(std::abs(step[j]) <= largestPredictedStep)) return;  // NaN too
+  }
+  for (const int j : gas) SPAMT[j] *= std::exp(step[j]);
+  PHAMT[gasPhase] = ARRSUM(gas, SPAMT);
+}
+
 }  // namespace
 
 void resetWarmStarts() {
@@ -363,7 +425,10 @@ void startAfresh(Preparation& run) {
   STOICHSV = {.STOICH = STOICH, .BAMT = BAMT};
 }
 
-void noteOutcome(bool succeeded) { lastSetUp.valid = succeeded; }
+void noteOutcome(bool succeeded) {
+  lastSetUp.valid = succeeded;
+  if (succeeded) lastEnergies = {.T = CECTRL.T, .P = CECTRL.P, .GRT = GRT};
+}
 
 Stage setUp(Preparation& run) {
   run.boundaryMode = CECTRL.target.goal == Goal::mappingBoundary;
@@ -407,7 +472,9 @@ Stage decideStatuses(Preparation& run) {
     if (!restartHolds(run) || amountsBeyondRows()) {
       startAfresh(run);
     } else {
-      return continuesEquilibrium() ? Stage::keepEquilibrium : Stage::clearResults;
+      if (!continuesEquilibrium()) return Stage::clearResults;
+      predictStepAmounts();
+      return Stage::keepEquilibrium;
     }
   }
   if (!freshStatuses(run)) return Stage::done;
