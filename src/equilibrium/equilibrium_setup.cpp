@@ -6,7 +6,9 @@
 // range. So a restart first works out the fresh statuses and compares. A restart that goes on from the
 // last equilibrium of an ideal gas at another temperature first moves its amounts to first order in the
 // step, so that the passes start close to where they end.
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -32,11 +34,36 @@
 namespace phasica {
 namespace {
 
-/// The statuses that the set-up of the last successful calculation gave: what a restart carries on from.
+/// What a set-up of statuses works from, besides the loaded system, in a plain calculation whose
+/// conditions are all incoming amounts: the conditions and the caller's statuses. Only two things in it
+/// depend on T and P: the side of the aqueous range, and which of several identical phases takes part.
+struct SetUpInputs {
+  /// The incoming amounts, by constituent and value (the stoichiometry and amounts of the rows follow).
+  struct Amount {
+    int name;
+    int stream;
+    double working;
+    bool operator==(const Amount&) const = default;
+  };
+  List<Amount, maxConditions> amounts;
+  PerName<EntryStatus> SPCHAR;
+  bool outsideAqueousRange;
+
+  bool operator==(const SetUpInputs& other) const {
+    return amounts.size() == other.amounts.size() &&
+           std::equal(amounts.begin(), amounts.end(), other.amounts.begin()) && SPCHAR == other.SPCHAR &&
+           outsideAqueousRange == other.outsideAqueousRange;
+  }
+};
+
+/// The statuses that the set-up of the last successful calculation gave: what a restart carries on from;
+/// and, for a plain calculation, what that set-up worked from.
 struct SetUpRecord {
   bool valid;
   PerName<WorkingStatus> SPWST;
   PerGroup<WorkingStatus> PHWST;
+  std::optional<SetUpInputs> inputs;  ///< none but in a plain calculation of incoming amounts
+  bool identicalPhases;               ///< whether the set-up had identical phases to choose from
 };
 SetUpRecord lastSetUp{};
 
@@ -214,9 +241,55 @@ bool continuesEquilibrium() {
   return CECTRL.target.variable == Variable::none && CECTRL.fixedVolume == 0 && !canSplit && !otherUnits;
 }
 
+/// The inputs of a set-up of statuses now, when it is that of a plain calculation of incoming amounts.
+std::optional<SetUpInputs> setUpInputs() {
+  const Target& target = CECTRL.target;
+  if (target.goal != Goal::none || target.variable != Variable::none) return std::nullopt;
+  SetUpInputs inputs{};
+  for (const Condition& condition : INCOND) {
+    if (!condition.isAmount()) return std::nullopt;
+    inputs.amounts.add({condition.name, condition.stream, condition.working});
+  }
+  inputs.SPCHAR = SPCHAR;
+  inputs.outsideAqueousRange = anyOf(mixturePhases(), [](int p) { return MODELCD[p].aqueous(); }) &&
+                               (CECTRL.P > highestAqueousPressure || CECTRL.T > highestAqueousTemperature);
+  return inputs;
+}
+
+/// Per-atom coefficients within this share of each other may be those of identical phases.
+constexpr double identicalFormulas = 1e-4;
+
+/// Whether two phases of one constituent each (PHSOLE), which the caller lets take part, have the same
+/// formula per atom: only such phases can the set-up choose between by their energy. With the same
+/// inputs, a set-up finds the same phases of one constituent.
+bool identicalPhasesPossible() {
+  const auto alike = [](int c, int d) {
+    return allOf(components(), [&](int k) {
+      const double a = STOICH0[c][k] * RATOMS[c], b = STOICH0[d][k] * RATOMS[d];
+      return a == 0 || b == 0 ? a == b : std::abs(a / b - 1) < identicalFormulas;
+    });
+  };
+  const auto single = [](int ph) { return PHSOLE[ph] != 0 && isEntered(PHSOLE[ph]); };
+  for (const int p : phases()) {
+    if (!single(p)) continue;
+    for (const int q : Range{p + 1, phases().last}) {
+      if (single(q) && alike(PHSOLE[p], PHSOLE[q])) return true;
+    }
+  }
+  return false;
+}
+
+/// Whether a fresh set-up would give the statuses of the last one because it would work from the same
+/// inputs: then it need not be done. Neither of the two ways in which T and P enter can differ: the side
+/// of the aqueous range is one of the inputs, and there are no identical phases to choose from.
+bool setUpWouldRepeat() {
+  return lastSetUp.inputs && !lastSetUp.identicalPhases && lastSetUp.inputs == setUpInputs();
+}
+
 /// Whether a restart would go on from the statuses that a fresh set-up gives now.
 bool restartHolds(Preparation& run) {
   if (!lastSetUp.valid) return false;
+  if (setUpWouldRepeat()) return true;
   savedSetUpState = liveSetUpState();
   Start fresh = Start::fresh;
   bool same = convertConditions(fresh) && freshStatuses(run);
@@ -477,9 +550,12 @@ Stage decideStatuses(Preparation& run) {
       return Stage::keepEquilibrium;
     }
   }
+  const std::optional<SetUpInputs> inputs = setUpInputs();
   if (!freshStatuses(run)) return Stage::done;
   lastSetUp.SPWST = SPWST;
   lastSetUp.PHWST = PHWST;
+  lastSetUp.inputs = inputs;
+  lastSetUp.identicalPhases = identicalPhasesPossible();
   return Stage::clearResults;
 }
 
