@@ -241,10 +241,12 @@ bool continuesEquilibrium() {
   return CECTRL.target.variable == Variable::none && CECTRL.fixedVolume == 0 && !canSplit && !otherUnits;
 }
 
-/// The inputs of a set-up of statuses now, when it is that of a plain calculation of incoming amounts.
+/// The inputs of a set-up of statuses now, when it is that of a plain calculation of incoming amounts
+/// in a system without gap copies, whose set-up may exchange the caller's statuses between the copies.
 std::optional<SetUpInputs> setUpInputs() {
   const Target& target = CECTRL.target;
   if (target.goal != Goal::none || target.variable != Variable::none) return std::nullopt;
+  if (anyOf(mixturePhases(), [](int p) { return NGAPCPY(p) > 0; })) return std::nullopt;
   SetUpInputs inputs{};
   for (const Condition& condition : INCOND) {
     if (!condition.isAmount()) return std::nullopt;
