@@ -262,6 +262,8 @@ TEST_F(Calculation, TQCENGivesTheEquilibriumThatTQCEGives) {
          EXPECT_EQ(ce(" "), 706);
          setc("P", 0, 0, 1);
        }},
+      {"just above the boiling point of water", [] { setc("T", 0, 0, 373.5); }},
+      {"half a kelvin down, where it condenses", [] { setc("T", 0, 0, 373); }},
   };
   setc("T", 0, 0, 1000);
   setc("IA", gas, H2, 2);
