@@ -17,27 +17,25 @@ enum class SortStart {
 };
 
 /// Sorts the keys at `positions` in descending order and moves the entries of `order` at the same
-/// positions with them. Two neighbours are exchanged only when the first key is the smaller, so equal
-/// keys keep their order. An empty range is left alone.
+/// positions with them. An entry moves before its neighbour only when the neighbour's key is the
+/// smaller, so equal keys keep their order. An empty range is left alone.
 template <int N, int M>
 void SORTDESC(Range positions, Array<double, N>& keys, Array<int, M>& order, SortStart start) {
   if (positions.empty()) return;
   if (start == SortStart::numbered) {
     for (const int i : positions) order[i] = i;
   }
-  // A bubble sort: behind the last exchange of a pass everything stands in its place, so the next pass
-  // ends before it.
-  int bound = positions.last - 1;
-  while (bound >= positions.first) {
-    int lastExchange = positions.first;
-    for (const int i : Range{positions.first, bound}) {
-      if (keys[i] < keys[i + 1]) {
-        std::swap(keys[i], keys[i + 1]);
-        std::swap(order[i], order[i + 1]);
-        lastExchange = i;
-      }
+  // An insertion sort: each entry moves down past the smaller keys before it, which stand sorted.
+  for (const int i : Range{positions.first + 1, positions.last}) {
+    const double key = keys[i];
+    const int entry = order[i];
+    int j = i;
+    for (; j > positions.first && keys[j - 1] < key; --j) {
+      keys[j] = keys[j - 1];
+      order[j] = order[j - 1];
     }
-    bound = lastExchange - 1;
+    keys[j] = key;
+    order[j] = entry;
   }
 }
 

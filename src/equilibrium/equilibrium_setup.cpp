@@ -3,8 +3,12 @@
 // identical compounds take part, and keeps only the independent rows. A restart keeps the statuses and
 // the basis of the calculation before it, which is sound only while a fresh set-up would give the same
 // statuses: a change of temperature can favour another polymorph, or bring an aqueous phase out of its
-// range. So a restart first works out the fresh statuses and compares.
+// range. So a restart first works out the fresh statuses and compares. A restart that goes on from the
+// last equilibrium of an ideal gas at another temperature first moves its amounts to first order in the
+// step, so that the passes start close to where they end.
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -30,11 +34,36 @@
 namespace phasica {
 namespace {
 
-/// The statuses that the set-up of the last successful calculation gave: what a restart carries on from.
+/// What a set-up of statuses works from, besides the loaded system, in a plain calculation whose
+/// conditions are all incoming amounts: the conditions and the caller's statuses. Only two things in it
+/// depend on T and P: the side of the aqueous range, and which of several identical phases takes part.
+struct SetUpInputs {
+  /// The incoming amounts, by constituent and value (the stoichiometry and amounts of the rows follow).
+  struct Amount {
+    int name;
+    int stream;
+    double working;
+    bool operator==(const Amount&) const = default;
+  };
+  List<Amount, maxConditions> amounts;
+  PerName<EntryStatus> SPCHAR;
+  bool outsideAqueousRange;
+
+  bool operator==(const SetUpInputs& other) const {
+    return amounts.size() == other.amounts.size() &&
+           std::equal(amounts.begin(), amounts.end(), other.amounts.begin()) && SPCHAR == other.SPCHAR &&
+           outsideAqueousRange == other.outsideAqueousRange;
+  }
+};
+
+/// The statuses that the set-up of the last successful calculation gave: what a restart carries on from;
+/// and, for a plain calculation, what that set-up worked from.
 struct SetUpRecord {
   bool valid;
   PerName<WorkingStatus> SPWST;
   PerGroup<WorkingStatus> PHWST;
+  std::optional<SetUpInputs> inputs;  ///< none but in a plain calculation of incoming amounts
+  bool identicalPhases;               ///< whether the set-up had identical phases to choose from
 };
 SetUpRecord lastSetUp{};
 
@@ -212,15 +241,123 @@ bool continuesEquilibrium() {
   return CECTRL.target.variable == Variable::none && CECTRL.fixedVolume == 0 && !canSplit && !otherUnits;
 }
 
+/// The inputs of a set-up of statuses now, when it is that of a plain calculation of incoming amounts
+/// in a system without gap copies, whose set-up may exchange the caller's statuses between the copies.
+std::optional<SetUpInputs> setUpInputs() {
+  const Target& target = CECTRL.target;
+  if (target.goal != Goal::none || target.variable != Variable::none) return std::nullopt;
+  if (anyOf(mixturePhases(), [](int p) { return NGAPCPY(p) > 0; })) return std::nullopt;
+  SetUpInputs inputs{};
+  for (const Condition& condition : INCOND) {
+    if (!condition.isAmount()) return std::nullopt;
+    inputs.amounts.add({condition.name, condition.stream, condition.working});
+  }
+  inputs.SPCHAR = SPCHAR;
+  inputs.outsideAqueousRange = anyOf(mixturePhases(), [](int p) { return MODELCD[p].aqueous(); }) &&
+                               (CECTRL.P > highestAqueousPressure || CECTRL.T > highestAqueousTemperature);
+  return inputs;
+}
+
+/// Per-atom coefficients within this share of each other may be those of identical phases.
+constexpr double identicalFormulas = 1e-4;
+
+/// Whether two phases of one constituent each (PHSOLE), which the caller lets take part, have the same
+/// formula per atom: only such phases can the set-up choose between by their energy. With the same
+/// inputs, a set-up finds the same phases of one constituent.
+bool identicalPhasesPossible() {
+  const auto alike = [](int c, int d) {
+    return allOf(components(), [&](int k) {
+      const double a = STOICH0[c][k] * RATOMS[c], b = STOICH0[d][k] * RATOMS[d];
+      return a == 0 || b == 0 ? a == b : std::abs(a / b - 1) < identicalFormulas;
+    });
+  };
+  const auto single = [](int ph) { return PHSOLE[ph] != 0 && isEntered(PHSOLE[ph]); };
+  for (const int p : phases()) {
+    if (!single(p)) continue;
+    for (const int q : Range{p + 1, phases().last}) {
+      if (single(q) && alike(PHSOLE[p], PHSOLE[q])) return true;
+    }
+  }
+  return false;
+}
+
+/// Whether a fresh set-up would give the statuses of the last one because it would work from the same
+/// inputs: then it need not be done. Neither of the two ways in which T and P enter can differ: the side
+/// of the aqueous range is one of the inputs, and there are no identical phases to choose from.
+bool setUpWouldRepeat() {
+  return lastSetUp.inputs && !lastSetUp.identicalPhases && lastSetUp.inputs == setUpInputs();
+}
+
 /// Whether a restart would go on from the statuses that a fresh set-up gives now.
 bool restartHolds(Preparation& run) {
   if (!lastSetUp.valid) return false;
+  if (setUpWouldRepeat()) return true;
   savedSetUpState = liveSetUpState();
   Start fresh = Start::fresh;
   bool same = convertConditions(fresh) && freshStatuses(run);
   same = same && SPWST == lastSetUp.SPWST && PHWST == lastSetUp.PHWST;
   liveSetUpState() = savedSetUpState;
   return same;
+}
+
+/// The standard energies of the last successful calculation, at its temperature and pressure: what a
+/// step of temperature moves its amounts by.
+struct StandardEnergies {
+  double T = 0;  ///< K
+  double P = 0;  ///< bar
+  PerName<double> GRT{};
+};
+StandardEnergies lastEnergies;
+
+/// A start from the last equilibrium moves no amount by more than this in ln n; a larger step starts
+/// from the amounts as they were.
+constexpr double largestPredictedStep = 1;
+
+/// Whether the last equilibrium is an ideal gas alone, with amount rows only, and the calculation moves
+/// it to another temperature at the same pressure.
+bool stepOfIdealGas() {
+  if (NPOTC != 0 || !hasGas() || !MODELCD[gasPhase].is("IDMX")) return false;
+  if (lastEnergies.P != CECTRL.P || lastEnergies.T == CECTRL.T) return false;
+  const Range gas = PHRANGE[gasPhase].all();
+  return allOf(constituents(), [&](int j) { return gas.contains(j) || SPAMT[j] == 0; });
+}
+
+/// Moves the amounts of an ideal gas alone from the last equilibrium to first order in the change of
+/// the standard energies, dg_j = G/RT now - G/RT then, at the same pressure and amounts of the rows:
+///   d ln n_j = sum_k a_jk d pi_k - dg_j + d ln N,
+///   sum_j a_jk n_j d ln n_j = 0 for every row k,   sum_j n_j d ln n_j = N d ln N,
+/// where pi_k are the potentials of the rows over RT and N the amount of gas. This is a start, no
+/// result: the passes take it to the minimum, which a step of half a kelvin leaves a few parts in a
+/// million away, so that they settle in their fewest passes.
+void predictStepAmounts() {
+  if (!stepOfIdealGas()) return;
+  const Range gas = PHRANGE[gasPhase].all();
+  const int rows = NROW;
+  const int lnN = rows + 1;  // the unknown d ln N, after those of the rows
+  const auto dg = [](int j) { return GRT[j] - lastEnergies.GRT[j]; };
+  LinearSystem<maxComponents + 1> system{};
+  for (const int j : gas) {
+    const double n = SPAMT[j];
+    if (!(n > 0)) continue;
+    for (const int k : upTo(rows)) {
+      for (const int l : upTo(rows)) system.A[k][l] += n * STOICH[j][k] * STOICH[j][l];
+      system.A[k][lnN] += n * STOICH[j][k];
+      system.A[lnN][k] += n * STOICH[j][k];
+      system.b[k] += n * STOICH[j][k] * dg(j);
+    }
+    system.b[lnN] += n * dg(j);
+  }
+  const auto solution = GAUSSOLV(system, 1, lnN, lnN);
+  if (solution.singular) return;
+  PerConstituent<double> step{};
+  for (const int j : gas) {
+    if (!(SPAMT[j] > 0)) continue;
+    step[j] = solution.x[lnN] - dg(j);
+    for (const int k : upTo(rows)) step[j] += STOICH[j][k] * solution.x[k];
+    if (!(std::abs(step[j]) <= largestPredictedStep)) return;  // NaN too
+  }
+  for (const int j : gas) SPAMT[j] *= std::exp(step[j]);
+  PHAMT[gasPhase] = ARRSUM(gas, SPAMT);
 }
 
 }  // namespace
@@ -363,7 +500,10 @@ void startAfresh(Preparation& run) {
   STOICHSV = {.STOICH = STOICH, .BAMT = BAMT};
 }
 
-void noteOutcome(bool succeeded) { lastSetUp.valid = succeeded; }
+void noteOutcome(bool succeeded) {
+  lastSetUp.valid = succeeded;
+  if (succeeded) lastEnergies = {.T = CECTRL.T, .P = CECTRL.P, .GRT = GRT};
+}
 
 Stage setUp(Preparation& run) {
   run.boundaryMode = CECTRL.target.goal == Goal::mappingBoundary;
@@ -407,12 +547,17 @@ Stage decideStatuses(Preparation& run) {
     if (!restartHolds(run) || amountsBeyondRows()) {
       startAfresh(run);
     } else {
-      return continuesEquilibrium() ? Stage::keepEquilibrium : Stage::clearResults;
+      if (!continuesEquilibrium()) return Stage::clearResults;
+      predictStepAmounts();
+      return Stage::keepEquilibrium;
     }
   }
+  const std::optional<SetUpInputs> inputs = setUpInputs();
   if (!freshStatuses(run)) return Stage::done;
   lastSetUp.SPWST = SPWST;
   lastSetUp.PHWST = PHWST;
+  lastSetUp.inputs = inputs;
+  lastSetUp.identicalPhases = identicalPhasesPossible();
   return Stage::clearResults;
 }
 

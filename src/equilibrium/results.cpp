@@ -117,13 +117,15 @@ void electrochemistry(int p) {
   PHRES[p].Eh = (2 * LNACT[h] - LNACT[g] - std::log(CECTRL.P)) * (0.5 * CECTRL.RT) / faradayConstant;
 }
 
-void mixtureResults() {
+/// The results of each mixture; its composition in the system components too unless `withCompositions`
+/// is false.
+void mixtureResults(bool withCompositions = true) {
   if (mixtureConstituents().empty()) return;
   for (const int p : mixturePhases()) {
     PHRES[p].Eh = PHRES[p].pH = notAvailable;
     for (const int J : PHRANGE[p].all()) XSAVE[J] = XFRAC[J];
     if (PHSSUM[p] > 0) MODELAUX(p, AuxiliaryUse::results);
-    PHCOMPC(p);
+    if (withCompositions) PHCOMPC(p);
     if (MODELCD[p].magnetic()) {
       magneticPureStates(p);
     } else {
@@ -316,7 +318,29 @@ bool waitsWell(int phase) {
 /// The conditions of the equilibrium whose properties wait: the caller may change them before it asks.
 CalculationControl waitingControl;
 
+/// Whether the compositions of the mixtures in the system components and the activities of the
+/// equilibrium whose properties wait are still to be worked out: they wait for their first reader too.
+bool readingsWait = false;
+
+/// Whether the compositions that wait stay finite: no sum of a mixture's fractions times the
+/// coefficients of a component can overflow.
+bool compositionsCanWait() {
+  return allOf(mixturePhases(), [](int p) {
+    return allOf(components(), [p](int k) {
+      return std::isfinite(
+          sumOf(PHRANGE[p].all(), [k](int J) { return std::abs(XFRAC[J] * STOICHD[J][k]); }));
+    });
+  });
+}
+
+void workOutReadings() {
+  if (!std::exchange(readingsWait, false)) return;
+  for (const int p : mixturePhases()) PHCOMPC(p);
+  activities();
+}
+
 void workOutProperties() {
+  workOutReadings();
   const CalculationControl caller = CECTRL;
   CECTRL = waitingControl;
   extensiveProperties();
@@ -370,17 +394,20 @@ bool propertiesCanWait() {
 void EQRESULT() {
   PENDINGWORK = nullptr;
   PROPLOST = false;
+  readingsWait = false;
   orderGapCopies();
   if (PROPLATER && allOf(mixturePhases(), waitsWell)) {
-    mixtureResults();
-    activities();
-    if (propertiesCanWait()) {
+    mixtureResults(false);
+    if (propertiesCanWait() && compositionsCanWait()) {
       waitingControl = CECTRL;
+      readingsWait = true;
       PENDINGWORK = workOutProperties;
       return;
     }
     // Properties that may overflow are worked out now, where the calculation sees them: one that does
     // leaves no result.
+    for (const int p : mixturePhases()) PHCOMPC(p);
+    activities();
     extensiveProperties();
     phaseProperties();
     return;
@@ -390,6 +417,10 @@ void EQRESULT() {
   activities();
   phaseProperties();
   ionicLiquidsToFileUnits();
+}
+
+void EQREADINGS() {
+  if (PENDINGWORK == workOutProperties) workOutReadings();
 }
 
 bool resultsAreFinite() {

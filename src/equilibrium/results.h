@@ -10,8 +10,13 @@ namespace phasica {
 
 /// Fills the results of the equilibrium that the minimiser has left: the order of gap copies, EXTPROP,
 /// the compositions of the mixtures in the system components, Eh and pH, ACTIV, the volume and
-/// PHPROPS. Whether what it left is finite, resultsAreFinite() tells.
+/// PHPROPS. Whether what it left is finite, resultsAreFinite() tells. Where the properties wait for their
+/// first reader (PENDINGWORK), the compositions and ACTIV wait with them.
 void EQRESULT();
+/// Works out the compositions of the mixtures in the system components and the activities of the last
+/// equilibrium where EQRESULT left them to their first reader, with its properties (PENDINGWORK); the
+/// routines that read them without doing that work first call this.
+void EQREADINGS();
 /// Whether every value that EQRESULT leaves for the caller is finite: the amounts, fractions and
 /// activities, EXTPROP, the volume, the compositions and the phase properties (1e75 counts as finite:
 /// it marks a value that is not available). A calculation whose results are not is no success.

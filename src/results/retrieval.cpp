@@ -382,7 +382,7 @@ Status getResult(Quantity quantity, std::string_view option, int phaseIndex, int
     case A:
     case IA: return getAmounts(quantity, phaseIndex, constituentIndex, out);
     case MU:
-    case AC: return getPotentials(quantity, phaseIndex, constituentIndex, out);
+    case AC: EQREADINGS(); return getPotentials(quantity, phaseIndex, constituentIndex, out);
     case CP:
     case H:
     case S:
@@ -397,7 +397,7 @@ Status getResult(Quantity quantity, std::string_view option, int phaseIndex, int
       return getProperties(quantity, phaseIndex, constituentIndex, out);
     case X:
     case XP:
-    case AP: return getComponentFractions(quantity, phaseIndex, constituentIndex, out);
+    case AP: EQREADINGS(); return getComponentFractions(quantity, phaseIndex, constituentIndex, out);
     case EH:
     case PH: return getElectrochemistry(quantity, phaseIndex, out);
     case AT:

@@ -251,6 +251,8 @@ TEST_F(Calculation, TQCENGivesTheEquilibriumThatTQCEGives) {
     std::function<void()> change;
   };
   const std::vector<Step> steps{
+      {"half a kelvin up", [] { setc("T", 0, 0, 1000.5); }},
+      {"a kelvin down", [] { setc("T", 0, 0, 999.5); }},
       {"another temperature", [] { setc("T", 0, 0, 1500); }},
       {"carbon comes in", [] { setc("IA", gas, CO2, 1); }},
       {"water condenses", [] { setc("T", 0, 0, 400); }},
@@ -261,6 +263,8 @@ TEST_F(Calculation, TQCENGivesTheEquilibriumThatTQCEGives) {
          EXPECT_EQ(ce(" "), 706);
          setc("P", 0, 0, 1);
        }},
+      {"just above the boiling point of water", [] { setc("T", 0, 0, 373.5); }},
+      {"half a kelvin down, where it condenses", [] { setc("T", 0, 0, 373); }},
   };
   setc("T", 0, 0, 1000);
   setc("IA", gas, H2, 2);
@@ -275,6 +279,31 @@ TEST_F(Calculation, TQCENGivesTheEquilibriumThatTQCEGives) {
     const std::vector<double> fresh = readEquilibrium();
     EXPECT_NEAR(restarted[0], fresh[0], 1e-9 * std::abs(fresh[0]));
     for (std::size_t i = 1; i < fresh.size(); ++i) EXPECT_NEAR(restarted[i], fresh[i], 1e-9) << i;
+  }
+}
+
+TEST_F(Calculation, ASmallStepOfTemperatureInAnIdealGasSettlesInTheFewestPasses) {
+  // Methane burnt with twice its oxygen, as a simulator steps its cells. The passes converge
+  // quadratically, a start off by e in ln n changing the amounts by about e, e^2/2, e^4/8, ..., and from
+  // the third pass on each tests whether the last change was below 1e-8. The last equilibrium's amounts,
+  // up to a few per cent off after a kelvin, pass the test on the fifth pass; amounts moved to first
+  // order in the step, off by its square, on the third.
+  constexpr int CH4 = 7;
+  constexpr int fewestPasses = 3;
+  setc("IA", gas, CH4, 1);
+  setc("IA", gas, O2, 2);
+  for (const double P : {1.0, 10.0}) {
+    for (const double T : {1500.0, 2500.0, 3500.0}) {
+      for (const double step : {0.5, -0.5, 1.0}) {
+        SCOPED_TRACE(testing::Message() << P << " bar, " << T << " K, step " << step);
+        setc("P", 0, 0, P);
+        setc("T", 0, 0, T);
+        ASSERT_EQ(ce(" "), 0);
+        setc("T", 0, 0, T + step);
+        ASSERT_EQ(cen(), 0);
+        EXPECT_EQ(GMITER, fewestPasses);
+      }
+    }
   }
 }
 

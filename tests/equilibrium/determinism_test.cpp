@@ -268,6 +268,53 @@ TEST(Determinism, WhenTheCallerReadsThePropertiesChangesNothing) {
   }
 }
 
+/// The number of constituents of each phase of the loaded system.
+std::vector<int32_t> constituentCounts() {
+  int32_t phases = 0;
+  require(QXTQNOP, &phases);
+  std::vector<int32_t> counts(static_cast<std::size_t>(phases));
+  for (int32_t p = 1; p <= phases; ++p) require(QXTQNOPC, p, &counts[static_cast<std::size_t>(p - 1)]);
+  return counts;
+}
+
+/// The activity of every constituent, or the composition of every phase in the system components,
+/// which a calculation leaves to their first reader with the properties; read by TQGETR alone, which
+/// leaves that work waiting but for what it reads.
+std::vector<double> readings(bool activities, const std::vector<int32_t>& constituents, int components) {
+  std::vector<double> values;
+  for (int32_t p = 1; p <= static_cast<int32_t>(constituents.size()); ++p) {
+    std::vector<double> read(
+        static_cast<std::size_t>(activities ? constituents[static_cast<std::size_t>(p - 1)] : components));
+    if (call(QXTQGETR, activities ? "AC" : "XP", p, all, read.data()) != 0) read.assign(read.size(), -1);
+    values.insert(values.end(), read.begin(), read.end());
+  }
+  return values;
+}
+
+// The activities and compositions of an equilibrium are the same bits whether they are read first of
+// all or after its properties, and never those of the equilibrium before.
+TEST(Determinism, WhenTheCallerReadsTheActivitiesAndCompositionsChangesNothing) {
+  for (const SystemCase& system : systems) {
+    loadSystem(std::string{"data/"} + system.name + ".dat");
+    const std::vector<Point> points = referencePoints(system.name, system.components);
+    const std::vector<int32_t> constituents = constituentCounts();
+    for (std::size_t i = 0; i < points.size(); i += 9) {
+      for (const bool activities : {false, true}) {
+        SCOPED_TRACE(testing::Message() << system.name << " row " << i + 2 << (activities ? " AC" : " XP"));
+        // Another equilibrium before, whose readings must not be read as this one's.
+        ASSERT_EQ(setConditionsOf(points[(i + 1) % points.size()], 1), 0);
+        ASSERT_EQ(calculate(false), 0);
+        ASSERT_EQ(setConditionsOf(points[i], 1), 0);
+        ASSERT_EQ(calculate(false), 0);
+        const std::vector<double> first = readings(activities, constituents, system.components);
+        ASSERT_EQ(calculate(false), 0);
+        static_cast<void>(properties());
+        EXPECT_TRUE(sameBits(readings(activities, constituents, system.components), first));
+      }
+    }
+  }
+}
+
 #if PHASICA_COUNTS_CALLS
 TEST(Determinism, ACalculationAllocatesNothingAndOpensNothing) {
   for (const SystemCase& system : systems) {

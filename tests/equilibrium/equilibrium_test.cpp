@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "equilibrium/condition_conversion.h"
@@ -176,6 +177,30 @@ TEST_F(Preparing, ARestartWhoseStatusesWouldDifferIsCalculatedFresh) {
   restart.start = &again;
   static_cast<void>(decideStatuses(restart));
   EXPECT_EQ(again, Start::fresh);
+}
+
+TEST_F(Preparing, ARestartAtAnotherTemperatureCalculatesFreshWhereIdenticalPhasesCompete) {
+  // pb-sn.dat with Sn eliminated: LIQUID, FCC_A1 and BCT_A5 are each pure Pb, and the set-up lets the one
+  // of lowest energy take part, FCC_A1 below the melting point of lead, 600.6 K, and LIQUID above it.
+  // The same conditions at another temperature would give other statuses: the restart goes fresh.
+  loadSystem("data/pb-sn.dat");
+  for (const int32_t phase : {1, 2, 3}) require(QXTQCSPC, phase, int32_t{2}, "ELIMINATED");
+  condition("IA", 1, 1, 1);
+  for (const auto& [T, keeps] : {std::pair{550.0, true}, std::pair{650.0, false}}) {
+    SCOPED_TRACE(T);
+    ASSERT_TRUE(prepare(500));
+    noteOutcome(true);
+    const PerName<WorkingStatus> statuses = SPWST;
+    setConditions(T, 1);
+    Start again = Start::restart;
+    ASSERT_TRUE(convertConditions(again));
+    Preparation restart{};
+    restart.start = &again;
+    ASSERT_EQ(setUp(restart), Stage::decideStatuses);
+    EXPECT_EQ(decideStatuses(restart), keeps ? Stage::keepEquilibrium : Stage::clearResults);
+    EXPECT_EQ(again, keeps ? Start::restart : Start::fresh);
+    EXPECT_EQ(SPWST == statuses, keeps);
+  }
 }
 
 TEST_F(Preparing, ATargetOnTheHigherCopyOfAGapMovesToTheLowerOneAConstituentToItsCounterpart) {
