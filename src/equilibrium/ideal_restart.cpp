@@ -124,12 +124,19 @@ template <int C>
 bool settle(const Members& members, const PerComponent<double>& b, PerConstituent<double>& n,
             Unknowns<C>& z) {
   for (int step = 1; step <= maxSteps; ++step) {
+    // One sweep: the amounts at z, what they hold of each component, and the moments sum_j a_jc a_jl n_j.
     PerComponent<double> held{};
+    Matrix<double, maxComponents, maxComponents> moments{};
     double sum = 0;
     for (const int i : members.positions()) {
-      n[i] = std::exp(logAmount<C>(members[i], z));
+      const Member& m = members[i];
+      n[i] = std::exp(logAmount<C>(m, z));
       sum += n[i];
-      for (int c = 1; c <= C; ++c) held[c] += members[i].a[c] * n[i];
+      for (int c = 1; c <= C; ++c) {
+        const double an = m.a[c] * n[i];
+        held[c] += an;
+        for (int l = c; l <= C; ++l) moments[c][l] += an * m.a[l];
+      }
     }
     const double N = std::exp(z[C + 1]);
     if (!std::isfinite(sum) || !allOf(upTo(C), [&](int c) { return held[c] > 0; })) return false;
@@ -139,14 +146,8 @@ bool settle(const Members& members, const PerComponent<double>& b, PerConstituen
 
     // Rows 1..C: ln of the amount of each component; row C + 1: ln of the sum of the fractions.
     NewtonSystem system{};
-    for (const int i : members.positions()) {
-      const Member& m = members[i];
-      for (int c = 1; c <= C; ++c) {
-        const double an = m.a[c] * n[i] / held[c];
-        for (int l = 1; l <= C; ++l) system.A[c][l] += an * m.a[l];
-      }
-    }
     for (int c = 1; c <= C; ++c) {
+      for (int l = 1; l <= C; ++l) system.A[c][l] = (l >= c ? moments[c][l] : moments[l][c]) / held[c];
       system.A[c][C + 1] = 1;
       system.A[C + 1][c] = held[c] / sum;
       system.b[c] = std::log(b[c] / held[c]);
