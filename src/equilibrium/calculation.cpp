@@ -150,6 +150,8 @@ bool restartMustBeFresh() {
   return presentComponentsChange(followsNewAmounts ? STOICH0 : STOICH);
 }
 
+bool conditionsDifferFromPrevious() { return !sameConditionsAsBefore(false); }
+
 namespace {
 
 void prepare(Start start) {

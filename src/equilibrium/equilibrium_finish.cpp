@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/numeric.h"
+#include "equilibrium/calculation.h"
 #include "equilibrium/condition_conversion.h"
 #include "equilibrium/equilibrium_stages.h"
 #include "equilibrium/gap_copies.h"
@@ -243,7 +244,7 @@ Stage keepEquilibrium(Preparation& run) {
   for (const int j : constituents()) amounts[j] = SPAMT[j];
   EQCLEAR();
   for (const int j : constituents()) SPAMT[j] = amounts[j];
-  if (!closesBalance()) {
+  if (conditionsDifferFromPrevious()) {
     const int p = soleIdealMixture();
     if (p == 0 || !followPotentials(p)) {
       startAfresh(run);
