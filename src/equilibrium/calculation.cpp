@@ -40,16 +40,18 @@ struct PreviousCalculation {
 
 PreviousCalculation previous;
 
-/// Whether the conditions are those of the previous calculation, whatever T and P. A restart that
-/// starts from another material can keep a phase out that a fresh calculation finds (Pb-Sn at 401.54 K
-/// from a richer alloy loses its BCT_A5): it is calculated afresh.
-bool sameConditionsAsBefore() {
+/// Whether the conditions are those of the previous calculation, whatever T and P, and whatever the
+/// incoming amounts when `amountsMayDiffer`. A restart that starts from another material can keep a
+/// phase out that a fresh calculation finds (Pb-Sn at 401.54 K from a richer alloy loses its BCT_A5):
+/// it is calculated afresh, unless the last equilibrium was one ideal mixture, which follows the new
+/// amounts (restartFollowsNewAmounts).
+bool sameConditionsAsBefore(bool amountsMayDiffer) {
   if (INCOND.size() != previous.conditions.size()) return false;
   for (const int k : INCOND.positions()) {
     const Condition& now = INCOND[k];
     const Condition& then = previous.conditions[k];
-    if (now.name != then.name || now.kind != then.kind || now.stream != then.stream ||
-        now.working != then.working) {
+    const bool sameValue = now.working == then.working || (amountsMayDiffer && now.isAmount());
+    if (now.name != then.name || now.kind != then.kind || now.stream != then.stream || !sameValue) {
       return false;
     }
   }
@@ -100,22 +102,22 @@ bool hasPolymorphs() {
 }
 
 /// Whether a component that the previous equilibrium held is now absent, or the reverse: the
-/// preparation then excludes other constituents. Both amounts are taken in the working rows, where the
-/// amounts of an equilibrium can meet a row of amount 0 only to rounding: they hold none of it when they
-/// cancel to within `cancellation` of what they carry.
-bool presentComponentsChange() {
+/// preparation then excludes other constituents. Both amounts are taken in the rows of `formulas`, the
+/// working rows or the system components, where the amounts of an equilibrium can meet a row of amount 0
+/// only to rounding: they hold none of it when they cancel to within `cancellation` of what they carry.
+bool presentComponentsChange(const PerName<Formula>& formulas) {
   for (const int j : Range{NPOTC + 1, NEL}) {
     double before = 0;
     double carried = 0;
     for (const int s : constituents()) {
-      before += SPAMT[s] * STOICH[s][j];
-      carried += std::abs(SPAMT[s] * STOICH[s][j]);
+      before += SPAMT[s] * formulas[s][j];
+      carried += std::abs(SPAMT[s] * formulas[s][j]);
     }
     double now = 0;
     for (const Condition& condition : INCOND) {
       if (!condition.isAmount()) continue;
       const double amount = condition.working / formulaUnitsPerModelUnit(condition.name);
-      now = SUBCUT(now, -amount * STOICH[condition.name][j], cancellation);
+      now = SUBCUT(now, -amount * formulas[condition.name][j], cancellation);
     }
     const bool heldBefore = std::abs(before) * cancellation > carried;
     if (heldBefore != (now != 0)) return true;
@@ -137,9 +139,14 @@ bool restartMustBeFresh() {
     return true;
   }
   if (moved && hasPolymorphs()) return true;
-  if (!sameConditionsAsBefore()) return true;
-  return presentComponentsChange();
+  const bool followsNewAmounts = restartFollowsNewAmounts();
+  if (!sameConditionsAsBefore(followsNewAmounts)) return true;
+  // A mixture that follows the new amounts re-expresses them in its rows: a working row that the new
+  // amounts cancel to 0 (methane with just the oxygen that burns it) leaves every component present.
+  return presentComponentsChange(followsNewAmounts ? STOICH0 : STOICH);
 }
+
+bool conditionsDifferFromPrevious() { return !sameConditionsAsBefore(false); }
 
 namespace {
 

@@ -15,6 +15,10 @@ void EQCALC(CalculationMode mode, int channel);
 /// their working values, change what the preparation lets take part.
 [[nodiscard]] bool restartMustBeFresh();
 
+/// Whether the conditions, at their working values, differ from those that the previous calculation
+/// took, whatever T and P: a restart then follows new amounts brought in.
+[[nodiscard]] bool conditionsDifferFromPrevious();
+
 /// The number of phases that one set holds and the other does not.
 [[nodiscard]] int ASMDIFF(const PhaseSet& first, const PhaseSet& second);
 

@@ -12,6 +12,7 @@
 //     -> afterMinimisation -> results
 //   checkFirstPass, finalBasis, afterMinimisation and firstBasis may go back to decideStatuses.
 // A plain restart at the conditions of the last equilibrium needs no basis: that equilibrium is the start,
+// and so is its one ideal mixture moved to new amounts brought in,
 //   setUp -> decideStatuses -> keepEquilibrium -> minimise -> afterMinimisation -> results
 #include "base/numeric.h"
 #include "equilibrium/equilibrium_stages.h"

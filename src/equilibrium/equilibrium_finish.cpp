@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/numeric.h"
+#include "equilibrium/calculation.h"
 #include "equilibrium/condition_conversion.h"
 #include "equilibrium/equilibrium_stages.h"
 #include "equilibrium/gap_copies.h"
@@ -237,11 +238,19 @@ Stage trialCompositions(Preparation& run) {
 
 Stage keepEquilibrium(Preparation& run) {
   // The amounts, and the rows, basis and bounds that went with them, stand: the conditions are those
-  // of the equilibrium. What it derived from them goes, as at any start.
+  // of the equilibrium, or differ in the amounts brought in, which the one ideal mixture of the
+  // equilibrium then follows. What it derived from them goes, as at any start.
   PerConstituent<double> amounts{};
   for (const int j : constituents()) amounts[j] = SPAMT[j];
   EQCLEAR();
   for (const int j : constituents()) SPAMT[j] = amounts[j];
+  if (conditionsDifferFromPrevious()) {
+    const int p = soleIdealMixture();
+    if (p == 0 || !followPotentials(p)) {
+      startAfresh(run);
+      return Stage::decideStatuses;
+    }
+  }
   offerTrials(run, false);
   run.fromEquilibrium = true;
   return Stage::minimise;

@@ -233,7 +233,9 @@ void compoundStatuses() {
 /// the basis. So does a system with a mixture that can split into gap copies: from one homogeneous
 /// copy outside its spinodal the stability test does not see a gap that has opened since. So does one
 /// with a mixture whose results count its amounts in other units than the calculation does (per
-/// formula unit, per species, per pair): those amounts are no start of the calculation.
+/// formula unit, per species, per pair): those amounts are no start of the calculation. Where the
+/// amounts brought in have changed, only one ideal mixture alone goes on, following them
+/// (restartFollowsNewAmounts).
 bool continuesEquilibrium() {
   const bool canSplit =
       anyOf(mixturePhases(), [](int p) { return NGAPCPY(p) > 0 && PHWST[p] >= WorkingStatus::dormant; });
@@ -361,6 +363,11 @@ void predictStepAmounts() {
 }
 
 }  // namespace
+
+bool restartFollowsNewAmounts() {
+  const bool amountsAlone = allOf(INCOND, [](const Condition& condition) { return condition.isAmount(); });
+  return amountsAlone && continuesEquilibrium() && soleIdealMixture() != 0;
+}
 
 void resetWarmStarts() {
   SPSTART.fill(0);

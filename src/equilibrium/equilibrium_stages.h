@@ -35,7 +35,8 @@ enum class Stage {
   setUp,              ///< the reference state, the standard energies, the marks of a boundary search
   decideStatuses,     ///< who takes part, the independent rows; or the check of a restart
   clearResults,       ///< the results of the last equilibrium go
-  keepEquilibrium,    ///< a restart at the same conditions: the last equilibrium is the start
+  keepEquilibrium,    ///< a restart: the last equilibrium, or its ideal mixture at the new amounts, is the
+                      ///< start
   firstBasis,         ///< a reference constituent for every amount row
   estimatePressure,   ///< a constant volume: the pressure from the gas of the first basis
   exchangeBasis,      ///< the constituent most out of balance enters the basis
@@ -104,7 +105,8 @@ void cleanBasisAmounts();
 
 Stage finalBasis(Preparation& run);
 Stage trialCompositions(Preparation& run);
-/// A restart at the conditions of the last equilibrium starts the minimiser from that equilibrium.
+/// A restart at the conditions of the last equilibrium starts the minimiser from that equilibrium; one at
+/// new amounts, from its one ideal mixture moved to them (followPotentials), or else afresh.
 Stage keepEquilibrium(Preparation& run);
 Stage minimise(Preparation& run);
 Stage afterMinimisation(Preparation& run);
@@ -117,5 +119,15 @@ void amountsOfPotentialConditions();
 
 /// Restores the stoichiometry of the loaded system and the amounts of the rows from the conditions.
 void restoreLoadedRows();
+
+// ---- (ideal_restart.cpp)
+
+/// The one ideal mixture that holds the whole last equilibrium, without compounds, potential conditions
+/// or gap copies; 0 when there is none.
+[[nodiscard]] int soleIdealMixture();
+/// Moves the amounts of that mixture p to the equilibrium in which it alone holds the amounts brought
+/// in, from the potentials of the last equilibrium; the potentials of the rows in PIVEC become those
+/// of the new amounts. False, with nothing changed, when the iteration does not settle.
+[[nodiscard]] bool followPotentials(int p);
 
 }  // namespace phasica

@@ -18,6 +18,11 @@ void PHNOTES(bool clear);
 /// Prepares and runs one minimisation; may turn a restart into a fresh start. The outcome is ENGSTAT.
 void EQUIL(Start& start);
 
+/// Whether a restart may go on from the last equilibrium although the amounts brought in have changed:
+/// in a plain calculation from amounts alone, whose last equilibrium was one ideal mixture, without gap
+/// copies in the system.
+[[nodiscard]] bool restartFollowsNewAmounts();
+
 /// The Gibbs energy minimiser: searches the stable assemblage. The outcome is ENGSTAT.
 void GMIN(Start start, bool fromEquilibrium);
 

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -304,6 +305,53 @@ TEST_F(Calculation, ASmallStepOfTemperatureInAnIdealGasSettlesInTheFewestPasses)
         EXPECT_EQ(GMITER, fewestPasses);
       }
     }
+  }
+}
+
+TEST_F(Calculation, TQCENFollowsNewAmountsOfAGasAloneToTheEquilibriumThatTQCEGives) {
+  // Methane and oxygen, as the cells of a simulator give them: each step brings in other amounts of C,
+  // H and O, and may move T and P, from the equilibrium before. From a gas alone the restart follows the
+  // new amounts; from one with graphite, or where a component comes or goes, it calculates afresh.
+  struct Step {
+    std::string_view what;
+    double T, P;              ///< K, bar
+    std::array<double, 3> n;  ///< mol of C, H and O
+    bool follows;
+  };
+  const std::vector<Step> steps{
+      {"more oxygen", 1500, 1, {1, 4, 5}, true},
+      {"just the oxygen that burns it", 1500, 1, {1, 4, 4}, true},
+      {"half that oxygen, 250 K higher", 1750, 1, {1, 4, 2}, true},
+      {"a trace of carbon", 1750, 1, {1e-12, 4, 2}, true},
+      {"much carbon, at 10 bar", 1750, 10, {1, 4, 3}, true},
+      {"graphite forms", 1000, 1, {1, 1, 0.5}, true},
+      {"graphite goes", 2000, 1, {1, 4, 6}, false},
+      {"carbon goes", 2000, 1, {0, 4, 6}, false},
+  };
+  const auto setAmounts = [](const Step& step) {
+    setc("T", 0, 0, step.T);
+    setc("P", 0, 0, step.P);
+    for (const int32_t c : {1, 2, 3}) setc("IA", 0, c, step.n[c - 1]);
+  };
+  setAmounts({"methane with twice the oxygen that burns it", 1500, 1, {1, 4, 8}, false});
+  ASSERT_EQ(ce(" "), 0);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    setAmounts(step);
+    takeWorkingValues();
+    EXPECT_EQ(restartMustBeFresh(), !step.follows);
+    ASSERT_EQ(cen(), 0);
+    const std::vector<double> restarted = readEquilibrium();
+    double carbon = 0;
+    require(QXTQGETR, "AP", int32_t{gas}, int32_t{1}, &carbon);
+    ASSERT_EQ(ce(" "), 0);
+    const std::vector<double> fresh = readEquilibrium();
+    double freshCarbon = 0;
+    require(QXTQGETR, "AP", int32_t{gas}, int32_t{1}, &freshCarbon);
+    EXPECT_NEAR(restarted[0], fresh[0], 1e-9 * std::abs(fresh[0]));
+    for (std::size_t i = 1; i < fresh.size(); ++i) EXPECT_NEAR(restarted[i], fresh[i], 1e-9) << i;
+    // A trace of carbon is held to its own share, not to that of the whole.
+    EXPECT_NEAR(carbon, freshCarbon, 1e-9 * freshCarbon);
   }
 }
 

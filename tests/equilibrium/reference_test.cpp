@@ -215,30 +215,37 @@ TEST_P(ReferenceSystems, EveryRowIsMetFromTheEquilibriumOfANearbyTemperature) {
   }
 }
 
-// The fcc gap of Al-Zn opens at 622.2 K for 30 % Zn. A host that follows the temperature down from one
-// homogeneous fcc 5 K above it must get the two copies that a fresh calculation gets 2.5 K below it.
+// The fcc gap of Al-Zn opens at 622.2 K for 30 % Zn. A host that comes to 2.5 K below it from one
+// homogeneous fcc, 5 K above it or with a tenth of zinc, must get the two copies that a fresh calculation
+// gets.
 TEST(ReferenceSystems, ARestartFindsAGapThatHasOpenedSince) {
   loadSystem("data/al-zn.dat");
-  Reference above{};
-  above.T = 624.69;
-  above.P = 1;
-  above.n = {0.7, 0.3};
-  above.mu = {0, 0};
-  Reference inside = above;
+  Reference inside{};
   inside.T = 619.69;
+  inside.P = 1;
+  inside.n = {0.7, 0.3};
+  inside.mu = {0, 0};
+  Reference above = inside;
+  above.T = 624.69;
+  Reference leaner = inside;
+  leaner.n = {0.9, 0.1};
   const Result fresh = calculate(inside, false);
   ASSERT_EQ(fresh.phases.count("FCC_A1"), 2U);
-  ASSERT_EQ(calculate(above, false).phases.count("FCC_A1"), 1U);
-  const Result restart = calculate(inside, true);
-  ASSERT_EQ(restart.phases.count("FCC_A1"), 2U);
-  std::vector<double> expected, actual;
+  std::vector<double> expected;
   for (auto [a, b] = fresh.phases.equal_range("FCC_A1"); a != b; ++a) expected.push_back(a->second);
-  for (auto [a, b] = restart.phases.equal_range("FCC_A1"); a != b; ++a) actual.push_back(a->second);
   std::sort(expected.begin(), expected.end());
-  std::sort(actual.begin(), actual.end());
-  for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-6);
-  for (std::size_t c = 0; c < fresh.mu.size(); ++c)
-    EXPECT_NEAR(restart.mu[c], fresh.mu[c], 1e-6 * R * inside.T);
+  for (const Reference& from : {above, leaner}) {
+    SCOPED_TRACE(from.T);
+    ASSERT_EQ(calculate(from, false).phases.count("FCC_A1"), 1U);
+    const Result restart = calculate(inside, true);
+    ASSERT_EQ(restart.phases.count("FCC_A1"), 2U);
+    std::vector<double> actual;
+    for (auto [a, b] = restart.phases.equal_range("FCC_A1"); a != b; ++a) actual.push_back(a->second);
+    std::sort(actual.begin(), actual.end());
+    for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-6);
+    for (std::size_t c = 0; c < fresh.mu.size(); ++c)
+      EXPECT_NEAR(restart.mu[c], fresh.mu[c], 1e-6 * R * inside.T);
+  }
 }
 
 // Ordered phases on sublattices and their partners, whose results count their amounts in other units
