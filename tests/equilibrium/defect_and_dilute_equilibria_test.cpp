@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -306,6 +307,129 @@ TEST(DefectAndDilutePhases, ANarrowCompoundIsFoundOrTheCalculationFails) {
       {niAlStiff, 700, {0.45, 0.55}, {"LIQUID", "BCC_B2"}, true},
   };
   for (const Case& c : cases) expectEquilibrium(c);
+}
+
+// ---- Liquid and B2 where the B2 lies next to its ideal composition
+
+/// The two phases of a two-phase equilibrium, as mole fractions of Al (the first constituent of both).
+struct Tangent {
+  double liquid;
+  double B2;
+};
+
+/// mu/RT of Al and of Ni in the mixture q at the mole fraction x of Al.
+std::array<double, 2> potentialsAt(int q, double x) {
+  const int Al = PHRANGE[q].first;
+  for (const int j : PHRANGE[q].all()) XFRAC[j] = 0;
+  XFRAC[Al] = x;
+  XFRAC[Al + 1] = 1 - x;
+  SOLNEVAL(q, SolutionMode::withPairs);
+  return {MURT[Al], MURT[Al + 1]};
+}
+
+/// The common tangent of the liquid and the B2 of ni-al.dat at T, by Newton's method on the two
+/// equations mu_Al(liquid) = mu_Al(B2) and mu_Ni(liquid) = mu_Ni(B2), from the start given (the side of
+/// the compound decides which of its two tangents is found). The B2's potentials bend some 600 times as
+/// fast as ideal ones next to its ideal composition, so that its step is held to 0.01.
+Tangent commonTangent(double T, Tangent start) {
+  loadSystem(niAl);
+  setConditions(T, 1);
+  EXPECT_TRUE(STDGIBBS(3, 1, NSPEC));
+  const int liquid = phaseNamed("LIQUID");
+  const int B2 = phaseNamed("BCC_B2");
+  Tangent x = start;
+  constexpr double h = 1e-8;
+  double residual = 1;
+  for (int step = 0; step < 200 && residual > 1e-12; ++step) {
+    const auto l = potentialsAt(liquid, x.liquid);
+    const auto b = potentialsAt(B2, x.B2);
+    const auto lh = potentialsAt(liquid, x.liquid + h);
+    const auto bh = potentialsAt(B2, x.B2 + h);
+    const double f[2] = {l[0] - b[0], l[1] - b[1]};
+    // J = d f / d (x_liquid, x_B2)
+    const double J[2][2] = {{(lh[0] - l[0]) / h, -(bh[0] - b[0]) / h},
+                            {(lh[1] - l[1]) / h, -(bh[1] - b[1]) / h}};
+    const double det = J[0][0] * J[1][1] - J[0][1] * J[1][0];
+    const double dl = -(f[0] * J[1][1] - J[0][1] * f[1]) / det;
+    const double db = -(J[0][0] * f[1] - J[1][0] * f[0]) / det;
+    x.liquid += std::clamp(dl, -0.05, 0.05);
+    x.B2 += std::clamp(db, -0.01, 0.01);
+    residual = std::max(std::abs(f[0]), std::abs(f[1]));
+  }
+  EXPECT_LT(residual, 1e-12) << "no tangent at " << T << " K";
+  return x;
+}
+
+struct TangentCase {
+  double T;       ///< K
+  double Al, Ni;  ///< mol
+  Tangent start;  ///< of the search for the tangent
+  /// TQCE ends in 701 here: the passes of liquid + B2 lose the B2 (see below).
+  bool mayFail;
+};
+
+// Random points of 600-1500 K and 0.01-1.01 mol of each metal at 1 bar where TQCE ends in 701, although
+// the liquid and the B2 have a common tangent about the overall composition (and TQCEN from the same
+// amounts 4 K lower reaches four of them). The liquid enters beside the B2 that has converged alone at
+// the overall composition; the passes then swing the B2's composition across its ideal one (x(Al) 0.444,
+// 0.501, 0.437, ..., 0.335), since a pass solves equations linearised with ideal mixing terms while the
+// B2's potentials bend some 600 times as fast there; the B2's residuals are then the largest on every
+// pass, its amount is driven out at a step factor that falls to 1e-12, and every assemblage tried after
+// that fails too. A mended calculation must give the tangent: flip the row.
+const TangentCase kTangentCases[] = {
+    {1344.36, 0.484, 0.615, {0.40, 0.49}, true},
+    {1357.081613, 0.988869, 0.798125, {0.62, 0.51}, true},
+    {1347.316541, 0.500410, 0.680371, {0.40, 0.49}, true},
+    {1242.551196, 0.543353, 0.871130, {0.40, 0.49}, true},
+    {742.085646, 0.374080, 0.728146, {0.40, 0.49}, true},
+    {1385.169863, 0.941896, 0.869378, {0.62, 0.51}, true},
+    {1292.984930, 0.956605, 0.675183, {0.62, 0.51}, true},
+};
+
+TEST(DefectAndDilutePhases, LiquidAndB2NextToTheCompoundLieOnTheirCommonTangent) {
+  for (const TangentCase& c : kTangentCases) {
+    SCOPED_TRACE(testing::Message() << c.T << " K, " << c.Al << " mol Al, " << c.Ni << " mol Ni");
+    const double total = c.Al + c.Ni;
+    const double X = c.Al / total;
+    const Tangent tangent = commonTangent(c.T, c.start);
+    ASSERT_LT((tangent.liquid - X) * (tangent.B2 - X), 0) << "the overall composition is not between them";
+    // The lever rule, and the split is the least Gibbs energy of all (brute force, no Al3Ni beside).
+    const double liquidAmount = total * (tangent.B2 - X) / (tangent.B2 - tangent.liquid);
+    const double split = (liquidAmount * mixtureEnergy(phaseNamed("LIQUID"), tangent.liquid) +
+                          (total - liquidAmount) * mixtureEnergy(phaseNamed("BCC_B2"), tangent.B2)) /
+                         total;
+    const double least = LeastEnergy(niAl, c.T).at(X);
+    EXPECT_NEAR(split, least, 1e-8 * std::abs(least));
+
+    loadSystem(niAl);
+    require(QXTQCIO, "ERROR", none);
+    int32_t numcon = 0;
+    require(QXTQSETC, "T", none, none, c.T, &numcon);
+    require(QXTQSETC, "IA", none, int32_t{1}, c.Al, &numcon);
+    require(QXTQSETC, "IA", none, int32_t{2}, c.Ni, &numcon);
+    const double values[2] = {0, 0};
+    const int32_t error = call(QXTQCE, " ", none, none, values);
+    if (c.mayFail && error != 0) {
+      EXPECT_EQ(error / 100, 7) << error;
+      continue;
+    }
+    EXPECT_EQ(error, 0);
+    if (error != 0) continue;
+    const auto amountAndFraction = [](std::string_view name) {
+      const int32_t p = phaseIndex(name);
+      double amount = 0;
+      double Al = 0;
+      require(QXTQGETR, "A", p, none, &amount);
+      require(QXTQGETR, "A", p, int32_t{1}, &Al);
+      return std::array<double, 2>{amount, Al / amount};
+    };
+    const auto liquid = amountAndFraction("LIQUID");
+    const auto B2 = amountAndFraction("BCC_B2");
+    EXPECT_NEAR(liquid[1], tangent.liquid, 1e-8);
+    EXPECT_NEAR(B2[1], tangent.B2, 1e-8);
+    EXPECT_NEAR(liquid[0], liquidAmount, 1e-7 * total);
+    EXPECT_NEAR(B2[0], total - liquidAmount, 1e-7 * total);
+  }
 }
 
 }  // namespace
