@@ -290,15 +290,18 @@ bool setUpWouldRepeat() {
   return lastSetUp.inputs && !lastSetUp.identicalPhases && lastSetUp.inputs == setUpInputs();
 }
 
-/// Whether a restart would go on from the statuses that a fresh set-up gives now.
+/// Whether a restart would go on from the statuses that a fresh set-up gives now. Where it would, the
+/// inputs of now give those statuses too, and a later restart from the same inputs need not look again.
 bool restartHolds(Preparation& run) {
   if (!lastSetUp.valid) return false;
   if (setUpWouldRepeat()) return true;
+  const std::optional<SetUpInputs> inputs = setUpInputs();
   savedSetUpState = liveSetUpState();
   Start fresh = Start::fresh;
   bool same = convertConditions(fresh) && freshStatuses(run);
   same = same && SPWST == lastSetUp.SPWST && PHWST == lastSetUp.PHWST;
   liveSetUpState() = savedSetUpState;
+  if (same) lastSetUp.inputs = inputs;
   return same;
 }
 
