@@ -17,7 +17,6 @@
 #include "records/engine.h"
 #include "records/equilibrium_state.h"
 #include "records/model_state.h"
-#include "records/properties.h"
 #include "records/system.h"
 #include "records/target_search.h"
 #include "records/upcalls.h"
@@ -192,18 +191,12 @@ void meetVolumeWithoutGas() {
 
 // ---- A result the caller can use
 
-bool finite(const Properties& properties) {
-  return allOf(allProperties, [&](Property k) { return std::isfinite(properties[k]); });
-}
-
-/// Whether every number that the caller reads of the equilibrium is finite.
+/// Whether every number that the caller reads of the equilibrium is finite: the pressure and the
+/// potentials of the rows, besides the results that resultsAreFinite() looks at.
 bool resultIsFinite() {
-  if (!(std::isfinite(CECTRL.P) && std::isfinite(CECTRL.resultVolume))) return false;
-  if (!allOf(constituents(), [](int s) { return std::isfinite(SPAMT[s]) && std::isfinite(LNACT[s]); }))
-    return false;
-  if (!allOf(mixturePhases(), [](int p) { return std::isfinite(PHAMT[p]); })) return false;
+  if (!std::isfinite(CECTRL.P)) return false;
   if (!allOf(upTo(NROW), [](int k) { return std::isfinite(PIVEC[k]); })) return false;
-  return finite(EXTPROP.reported) && finite(EXTPROP.equilibrium) && resultsAreFinite();
+  return resultsAreFinite();
 }
 
 /// A success whose numbers are not all finite is no success: no assemblage gave a usable equilibrium.
