@@ -214,14 +214,15 @@ void leaveNoPressureOfZero() {
   if (failed(ENGSTAT) && CECTRL.P == 0) CECTRL.P = 1;
 }
 
-/// What a restart would start from.
+/// What a restart would start from. Only the conditions in use are copied, not the whole list.
 void notePrevious() {
-  previous = {.succeeded = !failed(ENGSTAT),
-              .T = CECTRL.T,
-              .P = CECTRL.P,
-              .goal = CECTRL.target.goal,
-              .targetPhase = CECTRL.target.phase,
-              .conditions = INCOND};
+  previous.succeeded = !failed(ENGSTAT);
+  previous.T = CECTRL.T;
+  previous.P = CECTRL.P;
+  previous.goal = CECTRL.target.goal;
+  previous.targetPhase = CECTRL.target.phase;
+  previous.conditions.clear();
+  for (const Condition& condition : INCOND) previous.conditions.add(condition);
 }
 
 /// A call of a phase mapping: its start or end point, or the next boundary. A mapping ends when a call
