@@ -17,7 +17,6 @@
 #include "records/engine.h"
 #include "records/equilibrium_state.h"
 #include "records/model_state.h"
-#include "records/properties.h"
 #include "records/system.h"
 #include "records/target_search.h"
 #include "records/upcalls.h"
@@ -192,18 +191,12 @@ void meetVolumeWithoutGas() {
 
 // ---- A result the caller can use
 
-bool finite(const Properties& properties) {
-  return allOf(allProperties, [&](Property k) { return std::isfinite(properties[k]); });
-}
-
-/// Whether every number that the caller reads of the equilibrium is finite.
+/// Whether every number that the caller reads of the equilibrium is finite: the pressure and the
+/// potentials of the rows, besides the results that resultsAreFinite() looks at.
 bool resultIsFinite() {
-  if (!(std::isfinite(CECTRL.P) && std::isfinite(CECTRL.resultVolume))) return false;
-  if (!allOf(constituents(), [](int s) { return std::isfinite(SPAMT[s]) && std::isfinite(LNACT[s]); }))
-    return false;
-  if (!allOf(mixturePhases(), [](int p) { return std::isfinite(PHAMT[p]); })) return false;
+  if (!std::isfinite(CECTRL.P)) return false;
   if (!allOf(upTo(NROW), [](int k) { return std::isfinite(PIVEC[k]); })) return false;
-  return finite(EXTPROP.reported) && finite(EXTPROP.equilibrium) && resultsAreFinite();
+  return resultsAreFinite();
 }
 
 /// A success whose numbers are not all finite is no success: no assemblage gave a usable equilibrium.
@@ -221,14 +214,15 @@ void leaveNoPressureOfZero() {
   if (failed(ENGSTAT) && CECTRL.P == 0) CECTRL.P = 1;
 }
 
-/// What a restart would start from.
+/// What a restart would start from. Only the conditions in use are copied, not the whole list.
 void notePrevious() {
-  previous = {.succeeded = !failed(ENGSTAT),
-              .T = CECTRL.T,
-              .P = CECTRL.P,
-              .goal = CECTRL.target.goal,
-              .targetPhase = CECTRL.target.phase,
-              .conditions = INCOND};
+  previous.succeeded = !failed(ENGSTAT);
+  previous.T = CECTRL.T;
+  previous.P = CECTRL.P;
+  previous.goal = CECTRL.target.goal;
+  previous.targetPhase = CECTRL.target.phase;
+  previous.conditions.clear();
+  for (const Condition& condition : INCOND) previous.conditions.add(condition);
 }
 
 /// A call of a phase mapping: its start or end point, or the next boundary. A mapping ends when a call

@@ -290,15 +290,18 @@ bool setUpWouldRepeat() {
   return lastSetUp.inputs && !lastSetUp.identicalPhases && lastSetUp.inputs == setUpInputs();
 }
 
-/// Whether a restart would go on from the statuses that a fresh set-up gives now.
+/// Whether a restart would go on from the statuses that a fresh set-up gives now. Where it would, the
+/// inputs of now give those statuses too, and a later restart from the same inputs need not look again.
 bool restartHolds(Preparation& run) {
   if (!lastSetUp.valid) return false;
   if (setUpWouldRepeat()) return true;
+  const std::optional<SetUpInputs> inputs = setUpInputs();
   savedSetUpState = liveSetUpState();
   Start fresh = Start::fresh;
   bool same = convertConditions(fresh) && freshStatuses(run);
   same = same && SPWST == lastSetUp.SPWST && PHWST == lastSetUp.PHWST;
   liveSetUpState() = savedSetUpState;
+  if (same) lastSetUp.inputs = inputs;
   return same;
 }
 
@@ -330,36 +333,47 @@ bool stepOfIdealGas() {
 ///   sum_j a_jk n_j d ln n_j = 0 for every row k,   sum_j n_j d ln n_j = N d ln N,
 /// where pi_k are the potentials of the rows over RT and N the amount of gas. This is a start, no
 /// result: the passes take it to the minimum, which a step of half a kelvin leaves a few parts in a
-/// million away, so that they settle in their fewest passes.
+/// million away, so that they settle in their fewest passes. The number of rows is a constant, so that
+/// the loops over them unroll; a constituent without an amount keeps none.
+template <int rows>
+void predictStepAmounts() {
+  if constexpr (rows > 0) {
+    const Range gas = PHRANGE[gasPhase].all();
+    constexpr int lnN = rows + 1;  // the unknown d ln N, after those of the rows
+    const auto dg = [](int j) { return GRT[j] - lastEnergies.GRT[j]; };
+    LinearSystem<maxComponents + 1> system{};
+    for (const int j : gas) {
+      const double n = SPAMT[j];
+      if (!(n > 0)) continue;
+      const Formula& a = STOICH[j];
+      const double gj = dg(j);
+      for (int k = 1; k <= rows; ++k) {
+        for (int l = 1; l <= rows; ++l) system.A[k][l] += n * a[k] * a[l];
+        system.A[k][lnN] += n * a[k];
+        system.A[lnN][k] += n * a[k];
+        system.b[k] += n * a[k] * gj;
+      }
+      system.b[lnN] += n * gj;
+    }
+    const auto solution = GAUSSOLV(system, 1, lnN, lnN);
+    if (solution.singular) return;
+    PerConstituent<double> step{};
+    for (const int j : gas) {
+      if (!(SPAMT[j] > 0)) continue;
+      step[j] = solution.x[lnN] - dg(j);
+      for (int k = 1; k <= rows; ++k) step[j] += STOICH[j][k] * solution.x[k];
+      if (!(std::abs(step[j]) <= largestPredictedStep)) return;  // NaN too
+    }
+    for (const int j : gas) {
+      if (SPAMT[j] > 0) SPAMT[j] *= std::exp(step[j]);
+    }
+    PHAMT[gasPhase] = ARRSUM(gas, SPAMT);
+  }
+}
+
 void predictStepAmounts() {
   if (!stepOfIdealGas()) return;
-  const Range gas = PHRANGE[gasPhase].all();
-  const int rows = NROW;
-  const int lnN = rows + 1;  // the unknown d ln N, after those of the rows
-  const auto dg = [](int j) { return GRT[j] - lastEnergies.GRT[j]; };
-  LinearSystem<maxComponents + 1> system{};
-  for (const int j : gas) {
-    const double n = SPAMT[j];
-    if (!(n > 0)) continue;
-    for (const int k : upTo(rows)) {
-      for (const int l : upTo(rows)) system.A[k][l] += n * STOICH[j][k] * STOICH[j][l];
-      system.A[k][lnN] += n * STOICH[j][k];
-      system.A[lnN][k] += n * STOICH[j][k];
-      system.b[k] += n * STOICH[j][k] * dg(j);
-    }
-    system.b[lnN] += n * dg(j);
-  }
-  const auto solution = GAUSSOLV(system, 1, lnN, lnN);
-  if (solution.singular) return;
-  PerConstituent<double> step{};
-  for (const int j : gas) {
-    if (!(SPAMT[j] > 0)) continue;
-    step[j] = solution.x[lnN] - dg(j);
-    for (const int k : upTo(rows)) step[j] += STOICH[j][k] * solution.x[k];
-    if (!(std::abs(step[j]) <= largestPredictedStep)) return;  // NaN too
-  }
-  for (const int j : gas) SPAMT[j] *= std::exp(step[j]);
-  PHAMT[gasPhase] = ARRSUM(gas, SPAMT);
+  withConstantRows(NROW, [](auto rows) { predictStepAmounts<rows>(); });
 }
 
 }  // namespace
