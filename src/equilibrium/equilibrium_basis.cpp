@@ -61,6 +61,14 @@ bool solveBasis() {
   return regularBasis();
 }
 
+/// Solves the amounts of independent reference constituents into PIVEC; false, with PIVEC left as it
+/// was, when they are not independent.
+bool solveRegularBasis() {
+  if (!regularBasis()) return false;
+  static_cast<void>(BASMAT());
+  return true;
+}
+
 void takeSolvedAmounts(bool cutNoise) {
   for (const int i : amountRows()) {
     BASAMT[i] = PIVEC[i];
@@ -231,7 +239,8 @@ Stage exchangeBasis(Preparation& run) {
     }
     const int previous = BASISC[i];
     BASISC[i] = winner.name;
-    const bool regular = solveBasis();
+    // A trial that is not regular leaves nothing behind: every way out of the exchange solves again.
+    const bool regular = solveRegularBasis();
     const bool staysFeasible = allOf(amountRows(), [&](int k) { return !(PIVEC[k] < 0 && before[k] >= 0); });
     if (regular && staysFeasible && PIVEC[i] > 0) {
       takeSolvedAmounts(false);
