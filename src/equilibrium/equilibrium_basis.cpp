@@ -5,7 +5,6 @@
 // enters the row where it keeps the amounts non-negative. A basis that returns to a set of constituents
 // tried before would cycle: such an exchange is passed over.
 #include <cmath>
-#include <type_traits>
 
 #include "base/elimination.h"
 #include "base/numeric.h"
@@ -49,16 +48,16 @@ bool regularBasis() {
   return GAUSRANK(A, MAXPHASES, MAXPHASES) == MAXPHASES;
 }
 
-/// Solves the amounts of the reference constituents into PIVEC; false when they are not independent.
-bool solveBasis() {
-  // BASMAT reports singular pivots, or leaves them to be found: the rank decides either way.
-  const auto solve = [] { return BASMAT(); };
-  if constexpr (std::is_void_v<std::invoke_result_t<decltype(solve)>>) {
-    solve();
-  } else {
-    static_cast<void>(solve());
-  }
-  return regularBasis();
+/// Solves the amounts of the reference constituents into PIVEC, independent or not: the basis that an
+/// exchange ends with is solved whatever its rank.
+void solveBasis() { static_cast<void>(BASMAT()); }
+
+/// Solves the amounts of independent reference constituents into PIVEC; false, with PIVEC left as it
+/// was, when they are not independent.
+bool solveRegularBasis() {
+  if (!regularBasis()) return false;
+  static_cast<void>(BASMAT());
+  return true;
 }
 
 void takeSolvedAmounts(bool cutNoise) {
@@ -124,7 +123,7 @@ Stage basisStands(Preparation& run) {
     CECTRL.resultVolume = 0;
     return Stage::done;
   }
-  static_cast<void>(solveBasis());
+  solveBasis();
   takeSolvedAmounts(true);
   return Stage::cleanAmounts;
 }
@@ -231,7 +230,8 @@ Stage exchangeBasis(Preparation& run) {
     }
     const int previous = BASISC[i];
     BASISC[i] = winner.name;
-    const bool regular = solveBasis();
+    // A trial that is not regular leaves nothing behind: every way out of the exchange solves again.
+    const bool regular = solveRegularBasis();
     const bool staysFeasible = allOf(amountRows(), [&](int k) { return !(PIVEC[k] < 0 && before[k] >= 0); });
     if (regular && staysFeasible && PIVEC[i] > 0) {
       takeSolvedAmounts(false);
@@ -243,12 +243,12 @@ Stage exchangeBasis(Preparation& run) {
   }
   if (zeroRow != 0) {
     BASISC[zeroRow] = winner.name;
-    static_cast<void>(solveBasis());
+    solveBasis();
     takeSolvedAmounts(true);
     run.tried.add(currentKey());
     return Stage::exchangeBasis;
   }
-  static_cast<void>(solveBasis());
+  solveBasis();
   takeSolvedAmounts(false);
   if (anyOf(amountRows(), [](int i) { return isComponent(BASISC[i]) && BASAMT[i] > noAmount; }))
     cycling = true;

@@ -131,7 +131,8 @@ double fixedPotential(int k) {
   return pi;
 }
 
-BASMTX BASISSYS;  ///< the linear system of the basis amounts or of the potentials
+/// The linear system of the basis amounts or of the potentials: a row and a column per component.
+LinearSystem<maxComponents> BASISSYS;
 
 // ---- Order of gap copies
 
@@ -228,14 +229,14 @@ void clearResults() {
 }
 
 bool BASMAT() {
-  BASMTX& system = BASISSYS;
+  LinearSystem<maxComponents>& system = BASISSYS;
   const Range rows{ROWFIRST, NROW};
   for (const int i : rows) {
     const int c = BASISC[i];
     system.b[i] = BAMT[i];
     for (const int k : rows) system.A[k][i] = c >= 1 ? STOICH[c][k] : 0;
   }
-  const LinearSolution<eliminationSize> solution = GAUSSOLV(system, ROWFIRST, NROW, NROW);
+  const LinearSolution<maxComponents> solution = GAUSSOLV(system, ROWFIRST, NROW, NROW);
   for (const int i : rows) PIVEC[i] = solution.x[i];
   return !solution.singular;
 }
@@ -246,7 +247,7 @@ void EQSTART(const PerComponent<double>& amounts) {
   } else {
     startMixtures(amounts);
   }
-  BASMTX& system = BASISSYS;
+  LinearSystem<maxComponents>& system = BASISSYS;
   for (const int k : potentialRows()) PIVEC[k] = fixedPotential(k);
   for (const int i : amountRows()) {
     const int c = BASISC[i];
@@ -255,7 +256,7 @@ void EQSTART(const PerComponent<double>& amounts) {
     system.b[i] = rightHandSide;
     for (const int k : amountRows()) system.A[i][k] = c >= 1 ? STOICH[c][k] : 0;
   }
-  const LinearSolution<eliminationSize> solution = GAUSSOLV(system, NPOTC + 1, NROW, NROW);
+  const LinearSolution<maxComponents> solution = GAUSSOLV(system, NPOTC + 1, NROW, NROW);
   for (const int k : amountRows()) PIVEC[k] = solution.x[k];
 }
 
