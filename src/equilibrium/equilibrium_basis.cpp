@@ -274,9 +274,13 @@ void cleanBasisAmounts() {
     const int c = BASISC[k];
     const double b = std::abs(BAMT[k]);
     const bool onItsRow = c >= 1 && STOICH[c][k] != 0;
-    const bool noise = (onItsRow && std::abs(x) <= noAmount) ||
-                       std::abs(x) < b * (b > small ? 1e-15 : 1e-9) ||
-                       (c >= 1 && SPWST[c] == WorkingStatus::entered && std::abs(x) < noAmount);
+    // Below 1e-15 mol an amount is noise of the solution only where its row brings in nothing of which
+    // it is a fair share: a component brought in as a trace keeps the trace.
+    const bool noShareOfRow = b == 0 || std::abs(x) < b * 1e-9;
+    const bool noise =
+        (noShareOfRow && onItsRow && std::abs(x) <= noAmount) ||
+        std::abs(x) < b * (b > small ? 1e-15 : 1e-9) ||
+        (noShareOfRow && c >= 1 && SPWST[c] == WorkingStatus::entered && std::abs(x) < noAmount);
     if (noise) x = 0;
   }
 }

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -576,6 +577,66 @@ TEST(Equilibrium, WhatAPotentialConditionTookInMakesTheSameEquilibriumAsAnIncomi
     ASSERT_EQ(calculateWith("IA", tookIn), 0);
     EXPECT_NEAR(result("AC", fixed.phase, fixed.constituent) / fixed.value, 1, 1e-6);
     for (const int32_t ph : Range{1, phases}) EXPECT_NEAR(result("A", ph, 0), amounts[ph - 1], 1e-7) << ph;
+  }
+}
+
+// A system component brought in as a trace, below 1e-15 of the others: the start basis gave its
+// reference constituent no amount, the equilibrium held none of it and the balance of the component
+// failed (701). A trace leaves the species without it as they are without it, and in the dilute limit
+// a species with k of its atoms scales as the k-th power of the trace amount: the amounts follow from
+// those at 1e-14 mol, where the calculation resolved the trace, and where the species with two atoms
+// of it hold only a few parts in 1e8 of it.
+TEST(Equilibrium, AComponentBroughtInAsATraceIsHeldAndItsSpeciesScaleWithItsPowers) {
+  struct Case {
+    std::array<double, 3> n;  ///< mol of C, H and O, the trace component at the reference trace
+    int trace;                ///< the trace component
+    std::vector<double> traces;
+  };
+  constexpr double reference = 1e-14;
+  const std::vector<Case> cases = {
+      {{1, reference, 8}, 2, {1e-15, 1e-16, 1e-20, 1e-30, 1e-50}},
+      {{1, 4, reference}, 3, {1e-15, 1e-20, 1e-40, 1e-50, 2e-61}},
+  };
+  loadSystem("data/c-h-o.dat");
+  require(QXTQCIO, "ERROR", 0);
+  for (const std::string_view phase : {"H2O(liq)", "C(graphite)"})
+    require(QXTQCSP, phaseIndex(phase), "ELIMINATED");
+  const auto gasAmounts = [](const std::array<double, 3>& n) {
+    int32_t numcon = 0;
+    require(QXTQREMC, int32_t{0});
+    require(QXTQSETC, "T", 0, 0, 1500.0, &numcon);
+    require(QXTQSETC, "P", 0, 0, 1.0, &numcon);
+    for (const int32_t c : {1, 2, 3}) require(QXTQSETC, "IA", 0, c, n[c - 1], &numcon);
+    std::vector<double> amounts;
+    if (calculate() != 0) return amounts;
+    for (const int32_t j : Range{1, 24}) amounts.push_back(result("A", 1, j));
+    return amounts;
+  };
+  for (const Case& c : cases) {
+    const std::vector<double> atReference = gasAmounts(c.n);
+    std::array<double, 3> none = c.n;
+    none[c.trace - 1] = 0;
+    const std::vector<double> withoutTrace = gasAmounts(none);
+    ASSERT_EQ(atReference.size(), 24U);
+    ASSERT_EQ(withoutTrace.size(), 24U);
+    for (const double trace : c.traces) {
+      SCOPED_TRACE(testing::Message() << "component " << c.trace << " at " << trace << " mol");
+      std::array<double, 3> n = c.n;
+      n[c.trace - 1] = trace;
+      const std::vector<double> amounts = gasAmounts(n);
+      ASSERT_EQ(amounts.size(), 24U);
+      double held = 0;
+      for (const int j : Range{1, 24}) {
+        const double k = STOICH0[j][c.trace];
+        held += k * amounts[j - 1];
+        const double expected =
+            k == 0 ? withoutTrace[j - 1] : atReference[j - 1] * std::pow(trace / reference, k);
+        // Species that hold less than 1e-9 of the trace lie below what the amounts resolve.
+        if (k > 0 && k * expected < 1e-9 * trace) continue;
+        EXPECT_NEAR(amounts[j - 1], expected, 1e-6 * expected) << "gas constituent " << j;
+      }
+      EXPECT_NEAR(held, trace, 1e-6 * trace);
+    }
   }
 }
 
