@@ -168,7 +168,7 @@ struct PendingRecord {
 };
 
 /// Sorts the members ascending, each group travelling with its member, and files the groups under the
-/// slots of their pairs. False when two groups name the same pair.
+/// slots of their pairs. False when two members are alike or two groups name the same pair.
 bool fileTernaryLine(TernaryLine line, PendingRecord& pending) {
   Array<int, 3> asymmetric{};
   for (const int g : upTo(3))
@@ -184,6 +184,9 @@ bool fileTernaryLine(TernaryLine line, PendingRecord& pending) {
     }
   }
   const Array<int, 3>& I = line.member;
+  // Two members alike make two of the three pairs one, so that no slot tells them apart: such a record
+  // is of no triple of constituents, and it could not be written so as to read back.
+  if (I[1] == I[2] || I[2] == I[3]) return false;
   Array<bool, 3> named{};
   for (const int g : upTo(3)) {
     // The integers are the file's, so their sums are taken wide.

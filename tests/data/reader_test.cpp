@@ -667,6 +667,31 @@ TEST(Reading, AQuadrupletFileWhosePairsDisagreeWithTheirSpeciesIsRefused) {
   }
 }
 
+// A ternary record of the Kohler-Toop slag whose members repeat one: the pairs 1-3 and 2-3 of members
+// 2, 2 and 3 have one sum, so its groups could not be told apart once written, and there is no triple of
+// constituents it could stand for. The groups are those of the good record, whose sums 3, 4 and 5 each
+// find a slot of their own.
+TEST(Reading, ATernaryRecordWhoseMembersRepeatOneIsRefused) {
+  const char* path = "tests/data/files/cao-al2o3-sio2-kohler-toop.dat";
+  std::vector<std::string> lines;
+  std::ifstream file{repositoryFile(path)};
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  const int ternaryLine = 47;
+  ASSERT_EQ(lines.at(ternaryLine), "    1    2    3T   2    1    2K        1    3M        2    3    0");
+  const char* repeating[] = {
+      "    2    2    3T   2    1    2K        1    3M        2    3    0",
+      "    2    3    2T   2    1    2K        1    3M        2    3    0",
+  };
+  startLibrary();
+  ASSERT_EQ(readText(joined(lines)), 0);
+  for (const char* record : repeating) {
+    SCOPED_TRACE(record);
+    std::vector<std::string> edited = lines;
+    edited[ternaryLine] = record;
+    EXPECT_EQ(readText(joined(edited)), PHASICA_READ_FAILED);
+  }
+}
+
 TEST(Reading, ALoadDependsOnItsFileAlone) {
   // The first file has six Gibbs-energy terms with values in columns 5 and 6, an aqueous phase with H+
   // and a gas with H2, and a marked compound; the second has none of these.
