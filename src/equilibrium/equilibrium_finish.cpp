@@ -238,18 +238,19 @@ Stage trialCompositions(Preparation& run) {
 
 Stage keepEquilibrium(Preparation& run) {
   // The amounts, and the rows, basis and bounds that went with them, stand: the conditions are those
-  // of the equilibrium, or differ in the amounts brought in, which the one ideal mixture of the
-  // equilibrium then follows. What it derived from them goes, as at any start.
+  // of the equilibrium, or differ in T, P or the amounts brought in. One ideal mixture alone moves to
+  // its equilibrium at the conditions of now, which the passes then have only to confirm; where new
+  // amounts brought in find no such start, the calculation starts afresh. What the amounts derived from
+  // them goes, as at any start.
   PerConstituent<double> amounts{};
   for (const int j : constituents()) amounts[j] = SPAMT[j];
   EQCLEAR();
   for (const int j : constituents()) SPAMT[j] = amounts[j];
-  if (conditionsDifferFromPrevious()) {
-    const int p = soleIdealMixture();
-    if (p == 0 || !followPotentials(p)) {
-      startAfresh(run);
-      return Stage::decideStatuses;
-    }
+  const int p = soleIdealMixture();
+  const bool followed = p != 0 && followPotentials(p);
+  if (!followed && conditionsDifferFromPrevious()) {
+    startAfresh(run);
+    return Stage::decideStatuses;
   }
   offerTrials(run, false);
   run.fromEquilibrium = true;

@@ -305,77 +305,6 @@ bool restartHolds(Preparation& run) {
   return same;
 }
 
-/// The standard energies of the last successful calculation, at its temperature and pressure: what a
-/// step of temperature moves its amounts by.
-struct StandardEnergies {
-  double T = 0;  ///< K
-  double P = 0;  ///< bar
-  PerName<double> GRT{};
-};
-StandardEnergies lastEnergies;
-
-/// A start from the last equilibrium moves no amount by more than this in ln n; a larger step starts
-/// from the amounts as they were.
-constexpr double largestPredictedStep = 1;
-
-/// Whether the last equilibrium is an ideal gas alone, with amount rows only, and the calculation moves
-/// it to another temperature at the same pressure.
-bool stepOfIdealGas() {
-  if (NPOTC != 0 || !hasGas() || !MODELCD[gasPhase].is("IDMX")) return false;
-  if (lastEnergies.P != CECTRL.P || lastEnergies.T == CECTRL.T) return false;
-  const Range gas = PHRANGE[gasPhase].all();
-  return allOf(constituents(), [&](int j) { return gas.contains(j) || SPAMT[j] == 0; });
-}
-
-/// Moves the amounts of an ideal gas alone from the last equilibrium to first order in the change of
-/// the standard energies, dg_j = G/RT now - G/RT then, at the same pressure and amounts of the rows:
-///   d ln n_j = sum_k a_jk d pi_k - dg_j + d ln N,
-///   sum_j a_jk n_j d ln n_j = 0 for every row k,   sum_j n_j d ln n_j = N d ln N,
-/// where pi_k are the potentials of the rows over RT and N the amount of gas. This is a start, no
-/// result: the passes take it to the minimum, which a step of half a kelvin leaves a few parts in a
-/// million away, so that they settle in their fewest passes. The number of rows is a constant, so that
-/// the loops over them unroll; a constituent without an amount keeps none.
-template <int rows>
-void predictStepAmounts() {
-  if constexpr (rows > 0) {
-    const Range gas = PHRANGE[gasPhase].all();
-    constexpr int lnN = rows + 1;  // the unknown d ln N, after those of the rows
-    const auto dg = [](int j) { return GRT[j] - lastEnergies.GRT[j]; };
-    LinearSystem<maxComponents + 1> system{};
-    for (const int j : gas) {
-      const double n = SPAMT[j];
-      if (!(n > 0)) continue;
-      const Formula& a = STOICH[j];
-      const double gj = dg(j);
-      for (int k = 1; k <= rows; ++k) {
-        for (int l = 1; l <= rows; ++l) system.A[k][l] += n * a[k] * a[l];
-        system.A[k][lnN] += n * a[k];
-        system.A[lnN][k] += n * a[k];
-        system.b[k] += n * a[k] * gj;
-      }
-      system.b[lnN] += n * gj;
-    }
-    const auto solution = GAUSSOLV(system, 1, lnN, lnN);
-    if (solution.singular) return;
-    PerConstituent<double> step{};
-    for (const int j : gas) {
-      if (!(SPAMT[j] > 0)) continue;
-      step[j] = solution.x[lnN] - dg(j);
-      for (int k = 1; k <= rows; ++k) step[j] += STOICH[j][k] * solution.x[k];
-      if (!(std::abs(step[j]) <= largestPredictedStep)) return;  // NaN too
-    }
-    for (const int j : gas) {
-      if (SPAMT[j] > 0) SPAMT[j] *= std::exp(step[j]);
-    }
-    PHAMT[gasPhase] = ARRSUM(gas, SPAMT);
-  }
-}
-
-void predictStepAmounts() {
-  if (!stepOfIdealGas()) return;
-  withConstantRows(NROW, [](auto rows) { predictStepAmounts<rows>(); });
-}
-
 }  // namespace
 
 bool restartFollowsNewAmounts() {
@@ -523,7 +452,6 @@ void startAfresh(Preparation& run) {
 
 void noteOutcome(bool succeeded) {
   lastSetUp.valid = succeeded;
-  if (succeeded) lastEnergies = {.T = CECTRL.T, .P = CECTRL.P, .GRT = GRT};
 }
 
 Stage setUp(Preparation& run) {
@@ -569,7 +497,6 @@ Stage decideStatuses(Preparation& run) {
       startAfresh(run);
     } else {
       if (!continuesEquilibrium()) return Stage::clearResults;
-      predictStepAmounts();
       return Stage::keepEquilibrium;
     }
   }

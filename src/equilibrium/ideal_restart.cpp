@@ -39,6 +39,10 @@ constexpr double heldShare = 1e-6;
 /// The start is reached when the amount of each component, and the sum of the fractions, is met to
 /// this share.
 constexpr double settled = 1e-14;
+/// Or when a full step moves no logarithm of an amount by more than this: Newton's method then leaves
+/// the amounts about its square from the equilibrium, which the first pass confirms, and they follow
+/// from those of the last sweep by the series of the exponential, without another sweep.
+constexpr double lastStep = 1e-6;
 
 /// A constituent of the mixture with its formula in the system components and its G/RT.
 struct Member {
@@ -156,9 +160,13 @@ bool settle(const Members& members, const PerComponent<double>& b, PerConstituen
     Unknowns<C> d{};
     if (!solveScaled<C + 1>(system, d)) return false;
     double cut = 1;
+    double largest = 0;
+    PerConstituent<double> changes{};
     for (const int i : members.positions()) {
       double change = d[C + 1];
       for (int c = 1; c <= C; ++c) change += members[i].a[c] * d[c];
+      changes[i] = change;
+      largest = std::max(largest, std::abs(change));
       const double share = n[i] / N;
       if (share >= heldShare) {
         if (std::abs(change) * cut > largestLogStep) cut = largestLogStep / std::abs(change);
@@ -168,6 +176,13 @@ bool settle(const Members& members, const PerComponent<double>& b, PerConstituen
       }
     }
     for (int k = 1; k <= C + 1; ++k) z[k] += cut * d[k];
+    if (largest <= lastStep) {  // the error of the series is below a part in 1e18
+      for (const int i : members.positions()) {
+        const double c = changes[i];
+        n[i] *= 1 + c * (1 + c * (0.5 + c / 6));
+      }
+      return true;
+    }
   }
   return false;
 }

@@ -283,14 +283,14 @@ TEST_F(Calculation, TQCENGivesTheEquilibriumThatTQCEGives) {
   }
 }
 
-TEST_F(Calculation, ASmallStepOfTemperatureInAnIdealGasSettlesInTheFewestPasses) {
+TEST_F(Calculation, ASmallStepOfTemperatureInAnIdealGasIsConfirmedByOnePass) {
   // Methane burnt with twice its oxygen, as a simulator steps its cells. The passes converge
   // quadratically, a start off by e in ln n changing the amounts by about e, e^2/2, e^4/8, ..., and from
-  // the third pass on each tests whether the last change was below 1e-8. The last equilibrium's amounts,
-  // up to a few per cent off after a kelvin, pass the test on the fifth pass; amounts moved to first
-  // order in the step, off by its square, on the third.
+  // the third pass on each tests whether the last change was below 1e-8: the last equilibrium's amounts,
+  // up to a few per cent off after a kelvin, pass the test on the fifth pass. A gas alone starts from
+  // its equilibrium at the new temperature, which one pass confirms by moving no amount.
   constexpr int CH4 = 7;
-  constexpr int fewestPasses = 3;
+  constexpr int fewestPasses = 1;
   setc("IA", gas, CH4, 1);
   setc("IA", gas, O2, 2);
   for (const double P : {1.0, 10.0}) {

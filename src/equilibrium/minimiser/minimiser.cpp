@@ -145,6 +145,7 @@ Stage setUpBasis(Search& search, Pass& pass) {
   // The passes go on from the equilibrium as its own last passes ended, with the fine thresholds, until
   // the next basis; a revival may still run them once more.
   if (fromEquilibrium) FINEAMT = search.restartFine = true;
+  search.confirmsStart = fromEquilibrium;
   return Stage::iterate;
 }
 
@@ -554,6 +555,7 @@ Stage runStage(Stage stage, Search& search, Pass& pass) {
     case Stage::halve: return halveCap(search, pass);
     case Stage::quiet: return watchQuietPasses(search, pass);
     case Stage::convergenceCheck: return checkConvergence(search, pass);
+    case Stage::confirm: return confirmStart(search, pass);
     case Stage::done: break;
   }
   return Stage::done;

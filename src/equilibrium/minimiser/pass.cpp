@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "base/elimination.h"
 #include "equilibrium/minimiser/basis.h"
@@ -34,6 +35,10 @@ constexpr double potentialMove = 5e-5;
 /// A revived constituent starts at most this many times the negligible amount.
 constexpr double revivalCeiling = 1e7;
 constexpr double markedAmount = tiny;  ///< a compound whose solved amount is 0: it only fixes potentials
+/// A first pass that moves no amount by more than this share of itself confirms its start: a hundredth
+/// of the last change below which the passes count as settled (GMTOL). The rounding of the potentials
+/// alone moves a constituent of 1e-39 mol by a few parts in 1e12.
+constexpr double startMove = 1e-10;
 
 /// The scratch of the rank test of a vanishing constituent: a row per column of the basis.
 Matrix<double, eliminationSize, maxComponents> RANKWORK;
@@ -222,6 +227,40 @@ int weakestCompound() {
   return weakest;
 }
 
+/// Between passes, once they have got going: a constituent that the potentials favour is revived, and
+/// while the search is on, the fixed-assemblage iteration tests convergence and the stability of the
+/// phases outside. Returns the next stage when the search must change course.
+std::optional<Stage> testAssemblage(Pass& pass) {
+  if (NASMSOL() > 0 && potentialsAskForRevival(pass)) {
+    if (const auto jump = reviveConstituent(pass)) return *jump;
+  }
+  const bool stepCollapsed = STEPREC.STPFAC < 1e-7 && pass.ratio.R < 1e-7;
+  if (GMMODE < 0 && !stepCollapsed && STPFLAG == 0 && STEPREC.STPFAC != collapsedStep) {
+    if (GMRESTART == 0) GMRESTART = 1;
+    ASMITSEEN = true;
+    switch (ASMITER()) {
+      case IterationResult::addPhase: return Stage::add;
+      case IterationResult::stalled: return Stage::next;
+      case IterationResult::goOn: break;
+    }
+  }
+  return std::nullopt;
+}
+
+/// Whether the first pass from an equilibrium took a full step that moved no amount by more than
+/// startMove of itself: then the start is an equilibrium of the assemblage already, far inside the
+/// tolerance to which the passes settle, and the passes that would follow could move it only by as
+/// little again.
+bool firstPassLeftTheStart() {
+  if (STEPREC.STPFAC != 1 || STPFLAG != 0 || !pressureSettled(startMove)) return false;
+  const bool mixturesStill = allOf(PHCL2, [](const Participant& p) {
+    return std::abs(SPDELTA[p.constituent]) <= startMove * SPAMT[p.constituent];
+  });
+  // The corrections of the compounds are relative to their amounts.
+  return mixturesStill &&
+         allOf(ASMWORK.ASMSPL, [](int c) { return SPAMT[c] > tiny && std::abs(SPDELTA[c]) <= startMove; });
+}
+
 }  // namespace
 
 Stage iteratePasses(Search&, Pass& pass) {
@@ -252,20 +291,7 @@ Stage solveAssemblage(Search& search, Pass& pass) {
     return Stage::update;
   }
 
-  if (NASMSOL() > 0 && potentialsAskForRevival(pass)) {
-    if (const auto jump = reviveConstituent(pass)) return *jump;
-  }
-
-  const bool stepCollapsed = STEPREC.STPFAC < 1e-7 && pass.ratio.R < 1e-7;
-  if (GMMODE < 0 && !stepCollapsed && STPFLAG == 0 && STEPREC.STPFAC != collapsedStep) {
-    if (GMRESTART == 0) GMRESTART = 1;
-    ASMITSEEN = true;
-    switch (ASMITER()) {
-      case IterationResult::addPhase: return Stage::add;
-      case IterationResult::stalled: return Stage::next;
-      case IterationResult::goOn: break;
-    }
-  }
+  if (const auto jump = testAssemblage(pass)) return *jump;
   return Stage::update;
 }
 
@@ -389,6 +415,9 @@ Stage adaptStep(Search& search, Pass& pass) {
 
 Stage countPass(Search& search, Pass& pass) {
   GMITER += 1;
+  if (GMITER == 1 && std::exchange(search.confirmsStart, false) && firstPassLeftTheStart()) {
+    return Stage::confirm;
+  }
   if (GMITER < passesBeforeWatch) return GMITER == 1 ? Stage::pass : Stage::quiet;
   // The limit holds whatever the alarm: an assemblage whose passes raise it on every pass would
   // otherwise never be given up.
@@ -464,6 +493,14 @@ Stage checkConvergence(Search& search, Pass& pass) {
   // At or beyond: the count also grows on the passes between the checks.
   if (GMMODE >= maxRefinementChecks) return finishWith(search, 2);
   return Stage::pass;
+}
+
+/// A start from an equilibrium that the first pass left where it was needs no passes to settle it: the
+/// tests that the passes would make once they had got going are made at once, and when they leave the
+/// assemblage as it is, the minimisation ends with it.
+Stage confirmStart(Search& search, Pass& pass) {
+  if (const auto jump = testAssemblage(pass)) return *jump;
+  return GMMODE == 0 ? finishWith(search, 0) : Stage::pass;
 }
 
 }  // namespace phasica::minimiser

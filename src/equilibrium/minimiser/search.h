@@ -35,6 +35,7 @@ enum class Stage {
   count,             ///< count the pass, watch the limits
   halve,             ///< halve the cap of the relaxation ratio
   quiet,             ///< count quiet passes, then choose: another pass, a check, or the end
+  confirm,           ///< a start that its first pass left where it was: test it, and end
   convergenceCheck,  ///< the refinement has settled or has run out of checks
   done,
 };
@@ -52,6 +53,7 @@ struct Search {
   bool RESUMED = false;           ///< the search has resumed from SPSAVE once
   bool VOLOFF = true;             ///< the fine thresholds (FINEAMT) are not raised by the search
   bool restartFine = false;       ///< they are raised for the first assemblage of a restart
+  bool confirmsStart = false;     ///< the passes start from an equilibrium: a first pass may confirm it
   bool SHRUNK = false;            ///< a vanishing constituent was removed from this assemblage
   bool VACCHK = true;             ///< the vacancy check of the converged assemblage may still run
   bool NEWASM = false;            ///< the assemblage had not been tried before
@@ -96,6 +98,7 @@ struct Pass {
 [[nodiscard]] Stage halveCap(Search& search, Pass& pass);
 [[nodiscard]] Stage watchQuietPasses(Search& search, Pass& pass);
 [[nodiscard]] Stage checkConvergence(Search& search, Pass& pass);
+[[nodiscard]] Stage confirmStart(Search& search, Pass& pass);
 
 // ---- The limits of the passes
 
