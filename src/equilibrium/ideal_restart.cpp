@@ -40,9 +40,17 @@ constexpr double heldShare = 1e-6;
 /// this share.
 constexpr double settled = 1e-14;
 /// Or when a full step moves no logarithm of an amount by more than this: Newton's method then leaves
-/// the amounts about its square from the equilibrium, which the first pass confirms, and they follow
-/// from those of the last sweep by the series of the exponential, without another sweep.
+/// the amounts about its square from the equilibrium, which the first pass confirms, without another
+/// sweep.
 constexpr double lastStep = 1e-6;
+/// A step that moves no logarithm by more than this moves the amounts by the series of the exponential
+/// to its sixth power, whose error is below a part in 1e24: cheaper than an exponential of each.
+constexpr double seriesStep = 1e-3;
+
+/// exp(c), |c| <= seriesStep.
+double expOfSmall(double c) {
+  return 1 + c * (1 + c * (1.0 / 2 + c * (1.0 / 6 + c * (1.0 / 24 + c * (1.0 / 120 + c / 720)))));
+}
 
 /// A constituent of the mixture with its formula in the system components and its G/RT.
 struct Member {
@@ -127,6 +135,7 @@ bool fitLastEquilibrium(const Members& members, Unknowns<C>& z) {
 template <int C>
 bool settle(const Members& members, const PerComponent<double>& b, PerConstituent<double>& n,
             Unknowns<C>& z) {
+  bool atPotentials = false;  // n holds the amounts at z already
   for (int step = 1; step <= maxSteps; ++step) {
     // One sweep: the amounts at z, what they hold of each component, and the moments sum_j a_jc a_jl n_j.
     PerComponent<double> held{};
@@ -134,7 +143,7 @@ bool settle(const Members& members, const PerComponent<double>& b, PerConstituen
     double sum = 0;
     for (const int i : members.positions()) {
       const Member& m = members[i];
-      n[i] = std::exp(logAmount<C>(m, z));
+      if (!atPotentials) n[i] = std::exp(logAmount<C>(m, z));
       sum += n[i];
       for (int c = 1; c <= C; ++c) {
         const double an = m.a[c] * n[i];
@@ -176,13 +185,11 @@ bool settle(const Members& members, const PerComponent<double>& b, PerConstituen
       }
     }
     for (int k = 1; k <= C + 1; ++k) z[k] += cut * d[k];
-    if (largest <= lastStep) {  // the error of the series is below a part in 1e18
-      for (const int i : members.positions()) {
-        const double c = changes[i];
-        n[i] *= 1 + c * (1 + c * (0.5 + c / 6));
-      }
-      return true;
+    atPotentials = largest <= seriesStep;
+    if (atPotentials) {
+      for (const int i : members.positions()) n[i] *= expOfSmall(changes[i]);
     }
+    if (largest <= lastStep) return true;
   }
   return false;
 }
