@@ -69,13 +69,32 @@ bool hasHkfStandardState(ModelCode code) {
 }
 bool hasAqueousStandardState(ModelCode code) { return hasHkfStandardState(code) || code.is("HELZ"); }
 
-/// T^x = e^(x ln T) for the exponents of the extra terms, each worked out once per evaluation of the
-/// standard states: the constituents of a data-file share a few exponents.
-class TemperaturePowers {
+/// The functions of T that the interval data multiply, worked out once per evaluation of the standard
+/// states: those of the coefficients in the order of IA, and T^x = e^(x ln T) for the exponents of the
+/// extra terms (ln T for 0 and 99), of which the constituents of a data-file share a few.
+class IntervalTerms {
  public:
-  void forget() { count_ = 0; }
+  /// Starts an evaluation at the T and P of TPTERMS.
+  void evaluateAt() {
+    for (const int c : IA.positions()) byColumn_[c] = TPTERMS.of(IA[c]);
+    count_ = 0;
+    // The extra terms at one position of their intervals mostly share an exponent; NaN matches none.
+    for (Recent& recent : recent_) recent.exponent = std::numeric_limits<double>::quiet_NaN();
+  }
 
-  double of(double x) {
+  /// The value over RT of the coefficient in column c of IA.
+  double ofColumn(int c) const { return byColumn_[c]; }
+
+  /// T^x, or ln T for x = 0 or 99, for the extra term at `position` of its interval.
+  double power(int position, double x) {
+    Recent& recent = recent_[position];
+    if (recent.exponent != x) recent = {.exponent = x, .value = lookUp(x)};
+    return recent.value;
+  }
+
+ private:
+  double lookUp(double x) {
+    if (logarithmicExponent(x)) return TPTERMS.lnT;
     for (const int i : upTo(count_)) {
       if (exponents_[i] == x) return values_[i];
     }
@@ -88,22 +107,35 @@ class TemperaturePowers {
     return value;
   }
 
- private:
+  struct Recent {
+    double exponent;
+    double value;
+  };
   static constexpr int size = 8;
+  Coefficients byColumn_;
   Array<double, size> exponents_;
   Array<double, size> values_;
   int count_ = 0;
+  Array<Recent, maxPowerTerms> recent_;
 };
-TemperaturePowers powersOfT;
+IntervalTerms intervalTerms;
+
+/// sum_c GCOEF[c] IA[c](T, P)/RT over the columns 1 to n.
+double polynomial(const Interval& interval, int n) {
+  double g = 0;
+  for (int c = 1; c <= n; ++c) g += interval.GCOEF[c] * intervalTerms.ofColumn(c);
+  return g;
+}
 
 /// G/RT of the interval polynomial and the extra terms sum_e c_e T^x_e (c_e ln T for x_e = 0 or 99).
 double intervalGibbsEnergy(const Interval& interval) {
-  double g = 0;
-  for (const int c : IA.positions()) g += interval.GCOEF[c] * TPTERMS.of(IA[c]);
+  // The usual layout fills every column, and a loop of known length is quicker.
+  const double g = IA.full() ? polynomial(interval, maxCoefficients) : polynomial(interval, IA.size());
   double extra = 0;
-  for (const PowerTerm& term : interval.GTERMS) {
+  for (const int e : interval.GTERMS.positions()) {
+    const PowerTerm& term = interval.GTERMS[e];
     if (term.coefficient == 0) continue;
-    extra += term.coefficient * (term.logarithmic() ? TPTERMS.lnT : powersOfT.of(term.GEXPO));
+    extra += term.coefficient * intervalTerms.power(e, term.GEXPO);
   }
   return g + extra * TPTERMS.inverseRT;
 }
@@ -219,17 +251,15 @@ double exponentialIntegralTerm(const Array<double, 10>& a, double V0, double T, 
 /// `g` holds G/RT so far, which the first thermal form of Brosh's equation of state reads.
 void addVolumeTerm(int J, bool volumePolynomial, double& g) {
   const double V0 = VOL0[J];
+  if (V0 == 0) return;  // no form has a volume without V0
   const TypeCode type = SPECDAT[J].type;
   const double P = CECTRL.P;
   const double toRT = TPTERMS.byCode[0];  // 0.1/RT
   switch (type.volumeClass()) {
     case VolumeClass::none: return;
-    case VolumeClass::constant:
-      if (V0 != 0) g += toRT * V0 * (P - 1);
-      return;
+    case VolumeClass::constant: g += toRT * V0 * (P - 1); return;
     case VolumeClass::extended: break;
   }
-  if (V0 == 0) return;
   const Array<double, 10>& a = VOLX[J];
   const double T = CECTRL.T;
   if (volumePolynomial) {
@@ -269,7 +299,7 @@ void addVolumeTerm(int J, bool volumePolynomial, double& g) {
 
 bool STDGIBBS(int mode, int first, int last) {
   setTemperatureTerms();
-  powersOfT.forget();
+  intervalTerms.evaluateAt();
   bool complete = true;
   for (int phase = SPPHASE[first]; phase <= SPPHASE[last]; ++phase) {
     const PhaseRange& range = PHRANGE[phase];

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "base/numeric.h"
 #include "records/conditions.h"
@@ -24,22 +25,28 @@ struct TemperatureTerms {
   /// bar cm3 into J, over RT; the others are numbered as Term.
   std::array<double, termKinds + 1> byCode;
 
+  /// The T and P of lnT and lnP, which hold while these do; none before the first evaluation.
+  double T = std::numeric_limits<double>::quiet_NaN();  ///< K
+  double P = std::numeric_limits<double>::quiet_NaN();  ///< bar
+
   double of(Term term) const { return byCode[static_cast<std::size_t>(term)]; }
 };
 inline TemperatureTerms TPTERMS;
 
 inline constexpr double barCubicCentimetreInJoule = 0.1;
 
-/// Sets RT in CECTRL and the terms at CECTRL's T and P.
+/// Sets RT in CECTRL and the terms at CECTRL's T and P. A logarithm is kept while its argument is.
 inline void setTemperatureTerms() {
   const double T = CECTRL.T;
   const double P = CECTRL.P;
   CECTRL.RT = gasConstant * T;
   const double inverseRT = 1 / CECTRL.RT;
-  TPTERMS.lnP = SAFELOG(P, 0);
+  if (P != TPTERMS.P) TPTERMS.lnP = SAFELOG(P, 0);
+  if (T != TPTERMS.T) TPTERMS.lnT = std::log(T);
+  TPTERMS.T = T;
+  TPTERMS.P = P;
   TPTERMS.inverseRT = inverseRT;
   TPTERMS.inverseT = 1 / T;
-  TPTERMS.lnT = std::log(T);
   TPTERMS.byCode = {barCubicCentimetreInJoule * inverseRT,
                     inverseRT,
                     T * inverseRT,

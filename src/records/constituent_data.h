@@ -23,12 +23,15 @@ inline int NTERMB() { return IB.size(); }
 
 using Coefficients = Array<double, maxCoefficients>;
 
+/// Whether an exponent of an extra term stands for ln T: 0 and 99 do.
+inline bool logarithmicExponent(double x) { return x == 0 || x == 99; }
+
 /// coefficient T^exponent, in J/mol; the exponents 0 and 99 stand for coefficient ln T.
 struct PowerTerm {
   double coefficient;
   double GEXPO;
 
-  bool logarithmic() const { return GEXPO == 0 || GEXPO == 99; }
+  bool logarithmic() const { return logarithmicExponent(GEXPO); }
 };
 
 /// G(T) = sum_k GCOEF[k] IA[k](T, P) + the extra terms, up to the temperature TINTERV.
@@ -70,9 +73,10 @@ inline PerConstituent<ConstituentData> SPECDAT;
 /// The interval of a constituent that holds T; the last one serves beyond its limit.
 inline const Interval& intervalAt(int constituent, double T) {
   const Range intervals = SPECDAT[constituent].intervals;
-  int i = intervals.first;
-  while (i < intervals.last && INTERVALS[i].TINTERV < T) ++i;
-  return INTERVALS[i];
+  const Interval* interval = &INTERVALS[intervals.first];
+  const Interval* const last = &INTERVALS[intervals.last];
+  while (interval < last && interval->TINTERV < T) ++interval;
+  return *interval;
 }
 
 /// A/T + B is added to G/RT of a marked constituent. Both are held times ln 10.

@@ -34,14 +34,60 @@ double liquidLead(double T) {
                      : -5677.958 + 146.176046 * T - 32.4913959 * T * std::log(T) + 0.00154613 * T * T;
 }
 
+/// G of methane in c-h-o.dat, J/mol: its terms 1, T, T ln T, T^2, T^3 and 1/T, and two extra terms in
+/// T^4 and T^5, below and above 1000 K.
+double methane(double T) {
+  return T <= 1000 ? -85195.853936676 + 81.4088631072039 * T - 42.8186965816463 * T * std::log(T) +
+                         0.056833744971194 * T * T - 6.81513499731915E-05 * T * T * T +
+                         3.35866728092272E-08 * std::pow(T, 4) - 6.9298928205078E-12 * std::pow(T, 5)
+                   : -83192.039566205 - 69.4894055641033 * T - 13.5986008574993 * T * std::log(T) -
+                         0.0419229213727725 * T * T + 4.6688226050759E-06 * T * T * T -
+                         3.70659932196514E-10 * std::pow(T, 4) + 1.31169224608342E-14 * std::pow(T, 5);
+}
+
+/// G of Fe(s) in gibbs-terms-1236.dat, J/mol, whose four terms are 1, T, T ln T and 1/T.
+double ironWithInverseT(double T) {
+  return T <= 1811 ? 1225.7 + 124.134 * T - 23.5143 * T * std::log(T) + 77359.0 / T
+                   : -25610.470342 + 307.6555154697 * T - 46.0 * T * std::log(T);
+}
+
+/// G of Fe(s) in gibbs-terms-1237.dat, J/mol, whose four terms are 1, T, T ln T and P.
+double ironWithP(double T, double P) { return 1225.7 + 124.134 * T - 23.5143 * T * std::log(T) + 0.709 * P; }
+
+struct PolynomialCase {
+  const char* file;
+  int phase;         ///< 0: the constituent's name is the only one of its kind
+  const char* name;  ///< of the constituent
+  double T;          ///< K
+  double P;          ///< bar
+  double G;          ///< J/mol, as its file gives it
+};
+
 TEST(StandardStates, GibbsEnergyIsTheIntervalPolynomialOfTheFile) {
-  loadLeadTin();
-  const int lead = PHRANGE[2].first;  // the liquid is the first mixture: Pb, then Sn
-  for (const double T : {400.0, 600.61, 900.0}) {
-    SCOPED_TRACE(T);
-    setConditions(T, 1.0);
-    ASSERT_TRUE(STDGIBBS(0, lead, lead));
-    EXPECT_NEAR(GRT[lead], liquidLead(T) / (R * T), 1e-12 * std::abs(GRT[lead]));
+  // Liquid Pb is the first constituent of the first mixture; each file is taken at two or three
+  // temperatures in turn, so that nothing of one temperature stays for the next.
+  const PolynomialCase kCases[] = {
+      {"data/pb-sn.dat", 2, "Pb", 400.0, 1.0, liquidLead(400.0)},
+      {"data/pb-sn.dat", 2, "Pb", 600.61, 1.0, liquidLead(600.61)},
+      {"data/pb-sn.dat", 2, "Pb", 900.0, 1.0, liquidLead(900.0)},
+      {"data/c-h-o.dat", gasPhase, "CH4", 500.0, 1.0, methane(500.0)},
+      {"data/c-h-o.dat", gasPhase, "CH4", 2500.0, 1.0, methane(2500.0)},
+      {"tests/data/files/gibbs-terms-1236.dat", 0, "Fe(s)", 1000.0, 1.0, ironWithInverseT(1000.0)},
+      {"tests/data/files/gibbs-terms-1236.dat", 0, "Fe(s)", 2500.0, 1.0, ironWithInverseT(2500.0)},
+      {"tests/data/files/gibbs-terms-1237.dat", 0, "Fe(s)", 1000.0, 10.0, ironWithP(1000.0, 10.0)},
+      {"tests/data/files/gibbs-terms-1237.dat", 0, "Fe(s)", 1500.0, 100.0, ironWithP(1500.0, 100.0)},
+  };
+  std::string loaded;
+  for (const PolynomialCase& row : kCases) {
+    SCOPED_TRACE(std::string{row.file} + " " + row.name + " " + std::to_string(row.T));
+    if (loaded != row.file) loadSystem(loaded = row.file);
+    const Range candidates = row.phase == 0 ? upTo(NSPEC) : PHRANGE[row.phase].inUse();
+    const int J = firstOf(candidates, [&](int j) { return SPNAME[j].name() == row.name; });
+    ASSERT_GT(J, 0);
+    setConditions(row.T, row.P);
+    ASSERT_TRUE(STDGIBBS(0, J, J));
+    // At 1 bar the ln P of a gas constituent is 0.
+    EXPECT_NEAR(GRT[J], row.G / (R * row.T), 1e-12 * std::abs(GRT[J]));
   }
 }
 
