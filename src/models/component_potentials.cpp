@@ -69,8 +69,7 @@ struct AssemblageSums {
   PerComponent<double> potentials{};                        ///< sum_j a_jk n_j mu_j
 };
 
-/// Adds the constituents of mixture p, whose row is r, to the sums and lists them in PHCL2. The rank is
-/// a constant, so that the loops over the rows unroll.
+/// Adds the constituents of mixture p, whose row is r, to the sums and lists them in PHCL2.
 template <int rank>
 void addMixture(int p, int r, AssemblageSums& sums) {
   PerComponent<double> amounts{};  // sum_(j in p) a_jk n_j
@@ -94,15 +93,14 @@ void addMixture(int p, int r, AssemblageSums& sums) {
   for (const int k : upTo(rank)) A[k][r] = amounts[k];
 }
 
+/// The rank is a constant, so that the loops over the rows unroll.
+template <int rank>
 void assembleAssemblage(int first, int last) {
-  const int rank = ASMWORK.ASMRANK;
   clearRows(last);
   PHCL2.clear();
   AssemblageSums sums;
   const int mixtures = NPI - rank;
-  for (const int i : upTo(mixtures)) {
-    withConstantRows(rank, [&](auto rows) { addMixture<rows>(ASMWORK.ASMPHL[i], rank + i, sums); });
-  }
+  for (const int i : upTo(mixtures)) addMixture<rank>(ASMWORK.ASMPHL[i], rank + i, sums);
   for (const int k : upTo(rank)) {
     c[k] = sums.potentials[k];
     for (const int l : Range{k, rank}) A[k][l] = sums.products[k][l];
@@ -240,7 +238,7 @@ int PHCOMPOT(int mode, int first, int last) {
   }
   if (mode == assemblageSystem) {
     if (!assemblageFits(last)) return last;
-    assembleAssemblage(first, last);
+    withConstantRows(ASMWORK.ASMRANK, [&](auto rank) { assembleAssemblage<rank>(first, last); });
   } else if (mode > 0) {
     if (!isMixture(mode) || last > maxComponents || ASMWORK.ASMRANK > maxComponents) return last;
     assembleMixture(mode, first, last);
