@@ -23,10 +23,12 @@ constexpr double substitutionCut = 1e13;
 auto& A = BASMAT6.A;
 auto& c = BASMAT6.b;
 
-void clearRows(int last) {
-  for (const int i : upTo(last)) {
+/// Zeroes the right-hand side of the rows and the block that they make with the columns of the same
+/// numbers.
+void clearBlock(Range rows) {
+  for (const int i : rows) {
     c[i] = 0;
-    for (const int j : upTo(last)) A[i][j] = 0;
+    for (const int j : rows) A[i][j] = 0;
   }
 }
 
@@ -96,7 +98,8 @@ void addMixture(int p, int r, AssemblageSums& sums) {
 /// The rank is a constant, so that the loops over the rows unroll.
 template <int rank>
 void assembleAssemblage(int first, int last) {
-  clearRows(last);
+  // Every entry on or above the diagonal is written below, but those between two mixtures or compounds.
+  clearBlock({rank + 1, last});
   PHCL2.clear();
   AssemblageSums sums;
   const int mixtures = NPI - rank;
@@ -126,7 +129,7 @@ void assembleAssemblage(int first, int last) {
 /// The Newton system of a mixture's internal equilibrium over the rows 1 to last, the potentials of
 /// rows 1 to ASMRANK given by PIVEC.
 void assembleMixture(int p, int first, int last) {
-  clearRows(last);
+  clearBlock(upTo(last));
   const double lnAmount = SAFELOG(PHAMT[p], logFloor);
   for (const int j : PHRANGE[p].all()) {
     const double n = SPAMT[j];
