@@ -23,10 +23,12 @@ constexpr double substitutionCut = 1e13;
 auto& A = BASMAT6.A;
 auto& c = BASMAT6.b;
 
-void clearRows(int last) {
-  for (const int i : upTo(last)) {
+/// Zeroes the right-hand side of the rows and the block that they make with the columns of the same
+/// numbers.
+void clearBlock(Range rows) {
+  for (const int i : rows) {
     c[i] = 0;
-    for (const int j : upTo(last)) A[i][j] = 0;
+    for (const int j : rows) A[i][j] = 0;
   }
 }
 
@@ -69,8 +71,7 @@ struct AssemblageSums {
   PerComponent<double> potentials{};                        ///< sum_j a_jk n_j mu_j
 };
 
-/// Adds the constituents of mixture p, whose row is r, to the sums and lists them in PHCL2. The rank is
-/// a constant, so that the loops over the rows unroll.
+/// Adds the constituents of mixture p, whose row is r, to the sums and lists them in PHCL2.
 template <int rank>
 void addMixture(int p, int r, AssemblageSums& sums) {
   PerComponent<double> amounts{};  // sum_(j in p) a_jk n_j
@@ -94,15 +95,15 @@ void addMixture(int p, int r, AssemblageSums& sums) {
   for (const int k : upTo(rank)) A[k][r] = amounts[k];
 }
 
+/// The rank is a constant, so that the loops over the rows unroll.
+template <int rank>
 void assembleAssemblage(int first, int last) {
-  const int rank = ASMWORK.ASMRANK;
-  clearRows(last);
+  // Every entry on or above the diagonal is written below, but those between two mixtures or compounds.
+  clearBlock({rank + 1, last});
   PHCL2.clear();
   AssemblageSums sums;
   const int mixtures = NPI - rank;
-  for (const int i : upTo(mixtures)) {
-    withConstantRows(rank, [&](auto rows) { addMixture<rows>(ASMWORK.ASMPHL[i], rank + i, sums); });
-  }
+  for (const int i : upTo(mixtures)) addMixture<rank>(ASMWORK.ASMPHL[i], rank + i, sums);
   for (const int k : upTo(rank)) {
     c[k] = sums.potentials[k];
     for (const int l : Range{k, rank}) A[k][l] = sums.products[k][l];
@@ -128,7 +129,7 @@ void assembleAssemblage(int first, int last) {
 /// The Newton system of a mixture's internal equilibrium over the rows 1 to last, the potentials of
 /// rows 1 to ASMRANK given by PIVEC.
 void assembleMixture(int p, int first, int last) {
-  clearRows(last);
+  clearBlock(upTo(last));
   const double lnAmount = SAFELOG(PHAMT[p], logFloor);
   for (const int j : PHRANGE[p].all()) {
     const double n = SPAMT[j];
@@ -240,7 +241,7 @@ int PHCOMPOT(int mode, int first, int last) {
   }
   if (mode == assemblageSystem) {
     if (!assemblageFits(last)) return last;
-    assembleAssemblage(first, last);
+    withConstantRows(ASMWORK.ASMRANK, [&](auto rank) { assembleAssemblage<rank>(first, last); });
   } else if (mode > 0) {
     if (!isMixture(mode) || last > maxComponents || ASMWORK.ASMRANK > maxComponents) return last;
     assembleMixture(mode, first, last);

@@ -426,11 +426,12 @@ class CompositionUpdate {
   bool dropped_ = false;
   double largest_ = 0;            ///< the largest relative change of the pass, signed
   double previousOfLargest_ = 0;  ///< the change of that amount in the pass before
-  PerName<double> s_{};           ///< potential sums of the participants
+  // Scratch, left unset: each entry is written before it is read.
+  PerName<double> s_;  ///< potential sums of the participants
   struct {
     PerName<double> SPTRIAL;
     double PHSSUM;
-  } best_{};  ///< the best descent from the corners so far
+  } best_;  ///< the best descent from the corners so far
 };
 
 }  // namespace
