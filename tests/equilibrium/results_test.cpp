@@ -684,27 +684,20 @@ struct Incoming {
 TEST(EquilibriumResults, AnIonicLiquidsVacancyEndMembersAreBackInTheUnitsOfTheFile) {
   // Liquids (C)_P (A, Va, N)_Q with vacancies, whose end-members C:Va the engine counts per Q formula
   // units of the file, Q the mean cation charge: 2 in CaO-SiO2 with some Ca; in Fe-Ni-S it varies with
-  // the Fe+2 : Fe+3 : Ni+2 ratio, and so with every shifted state of the property evaluations. There the
-  // same liquid with fraction bounds is left out: it holds this point only out of balance (below).
+  // the Fe+2 : Fe+3 : Ni+2 ratio, and so with every shifted state of the property evaluations.
   struct Case {
     std::string_view file;
     double T;
     std::vector<Incoming> amounts;
-    std::vector<std::string_view> eliminated;
   };
   const Case cases[] = {
-      // CaO, SiO2 and Ca
-      {"tests/data/files/ca-si-o-subi.dat", 2500, {{2, 1, 1.0}, {3, 1, 0.3}, {1, 3, 0.2}}, {}},
-      {"tests/data/files/fe-ni-s-ionic.dat",
-       1800,
-       {{1, 1, 0.3}, {1, 9, 0.3}, {1, 17, 0.2}, {1, 3, 0.2}},
-       {"BOUNDED"}},
+      {"tests/data/files/ca-si-o-subi.dat", 2500, {{2, 1, 1.0}, {3, 1, 0.3}, {1, 3, 0.2}}},  // CaO, SiO2, Ca
+      {"tests/data/files/fe-ni-s-ionic.dat", 1800, {{1, 1, 0.3}, {1, 9, 0.3}, {1, 17, 0.2}, {1, 3, 0.2}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     loadSystem(c.file);
     require(QXTQCIO, "ERROR", 0);
-    for (const std::string_view phase : c.eliminated) require(QXTQCSP, phaseIndex(phase), "ELIMINATED");
     int32_t numcon = 0;
     for (const auto& [phase, constituent, amount] : c.amounts) {
       require(QXTQSETC, "IA", phase, constituent, amount, &numcon);
@@ -738,41 +731,37 @@ TEST(EquilibriumResults, AnIonicLiquidsVacancyEndMembersAreBackInTheUnitsOfTheFi
 
 // What the phases hold of each system component, by the amounts of TQGETR and the formulas of TQSTPC,
 // is what came in, also where a vacancy end-member's working formula follows the mean cation charge of
-// its liquid. The liquid with fraction bounds is the exception: its penalty's potentials are not those
-// of an energy of its site fractions, so that every pass steps off the compositions that the site
-// fractions allow, the model puts the amounts back on them, and sulphur stays 1.7e-6 off what came in.
-// That is refused (701), not reported as an equilibrium; without it the same liquid holds the point.
-TEST(EquilibriumResults, AnIonicLiquidHoldsWhatCameInOrTheCalculationFails) {
+// its liquid, and where that liquid's fraction bounds act: with potentials that were not those of an
+// energy of its site fractions, every pass stepped off the compositions that the site fractions allow,
+// the model put the amounts back on them, and the bounded liquid of Fe-S ended with sulphur 1.7e-6 off
+// what came in (1500 K, Fe 0.7, Ni 0.1, S 0.2 failed with 701).
+TEST(EquilibriumResults, AnIonicLiquidHoldsWhatCameIn) {
   struct Case {
     std::string_view file;
     double T;  ///< K
     std::vector<Incoming> amounts;
-    std::vector<std::string_view> eliminated;
-    int32_t error;
   };
   constexpr std::string_view feNiS = "tests/data/files/fe-ni-s-ionic.dat";
   constexpr std::string_view caSiO = "tests/data/files/ca-si-o-subi.dat";
-  // Fe+2:S-2, Fe+3:Va, Ni+2:FeS and Fe+2:Va: Fe 1.5 and S 1 mol, which the bounded liquid holds
+  // Fe+2:S-2, Fe+3:Va, Ni+2:FeS and Fe+2:Va: Fe 1.5 and S 1 mol
   const std::vector<Incoming> feS = {{1, 1, 0.3}, {1, 9, 0.3}, {1, 17, 0.2}, {1, 3, 0.2}};
   const auto components = [](double a, double b, double c) {
     return std::vector<Incoming>{{0, 1, a}, {0, 2, b}, {0, 3, c}};
   };
   const Case cases[] = {
-      {feNiS, 1800, feS, {"BOUNDED"}, 0},
-      {feNiS, 1800, feS, {}, 701},
-      {feNiS, 2100, components(1.5, 0, 1), {}, 701},
-      {feNiS, 1500, components(0.5, 0.3, 0.4), {}, 0},
-      {feNiS, 1800, components(0.3, 0.1, 0.6), {}, 0},
-      {feNiS, 2100, components(0.7, 0.1, 0.2), {}, 0},
-      {caSiO, 2000, components(1.2, 0.5, 2), {}, 0},
-      {caSiO, 2500, components(1, 0.2, 1.4), {}, 0},
+      {feNiS, 1800, feS},
+      {feNiS, 2100, components(1.5, 0, 1)},
+      {feNiS, 1500, components(0.7, 0.1, 0.2)},  // the bounded liquid beside the others
+      {feNiS, 1500, components(0.5, 0.3, 0.4)},
+      {feNiS, 1800, components(0.3, 0.1, 0.6)},
+      {feNiS, 2100, components(0.7, 0.1, 0.2)},
+      {caSiO, 2000, components(1.2, 0.5, 2)},
+      {caSiO, 2500, components(1, 0.2, 1.4)},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.file << " at " << c.T << " K, " << c.eliminated.size()
-                                    << " phase(s) eliminated");
+    SCOPED_TRACE(testing::Message() << c.file << " at " << c.T << " K");
     loadSystem(c.file);
     require(QXTQCIO, "ERROR", 0);
-    for (const std::string_view phase : c.eliminated) require(QXTQCSP, phaseIndex(phase), "ELIMINATED");
     int32_t numcon = 0;
     require(QXTQSETC, "T", int32_t{0}, int32_t{0}, c.T, &numcon);
     std::array<double, 3> incoming{};
@@ -787,9 +776,7 @@ TEST(EquilibriumResults, AnIonicLiquidHoldsWhatCameInOrTheCalculationFails) {
       }
       for (const std::size_t k : {0U, 1U, 2U}) incoming[k] += amount * formula[k];
     }
-    const int32_t error = call(QXTQCE, " ", int32_t{0}, int32_t{0}, noTargetValues);
-    EXPECT_EQ(error, c.error);
-    if (error != 0) continue;
+    ASSERT_EQ(call(QXTQCE, " ", int32_t{0}, int32_t{0}, noTargetValues), 0);
 
     std::array<double, 3> held{};
     int32_t phases = 0;
