@@ -734,7 +734,10 @@ TEST(EquilibriumResults, AnIonicLiquidsVacancyEndMembersAreBackInTheUnitsOfTheFi
 // its liquid, and where that liquid's fraction bounds act: with potentials that were not those of an
 // energy of its site fractions, every pass stepped off the compositions that the site fractions allow,
 // the model put the amounts back on them, and the bounded liquid of Fe-S ended with sulphur 1.7e-6 off
-// what came in (1500 K, Fe 0.7, Ni 0.1, S 0.2 failed with 701).
+// what came in (1500 K, Fe 0.7, Ni 0.1, S 0.2 failed with 701). A liquid of Ca+2:Va and SiO2 alone was
+// reported with half the Ca that came in: the statuses, decided again on rows that an evaluation had
+// scaled by the charge Q = 2, set its scale back to 1 but not the rows, which the next evaluation scaled
+// once more.
 TEST(EquilibriumResults, AnIonicLiquidHoldsWhatCameIn) {
   struct Case {
     std::string_view file;
@@ -757,6 +760,7 @@ TEST(EquilibriumResults, AnIonicLiquidHoldsWhatCameIn) {
       {feNiS, 2100, components(0.7, 0.1, 0.2)},
       {caSiO, 2000, components(1.2, 0.5, 2)},
       {caSiO, 2500, components(1, 0.2, 1.4)},
+      {caSiO, 2100, components(0.1, 0.3, 0.6)},  // Ca+2:Va and SiO2
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.file << " at " << c.T << " K");
