@@ -131,7 +131,7 @@ bool closesBalance() {
 bool holdsIncomingAmounts() {
   if (NPOTC > 0) return true;
   const auto fileUnits = [](int j) {
-    if (!isVacancyMember(j)) return 1.0;
+    if (!SUBIFLAG || !isVacancyMember(j)) return 1.0;
     const double Q = PHWORK[SPPHASE[j]].stoichiometry;
     return Q > 0 ? Q : 1.0;
   };
