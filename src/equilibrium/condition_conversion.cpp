@@ -15,6 +15,7 @@
 #include "records/conditions.h"
 #include "records/engine.h"
 #include "records/equilibrium_state.h"
+#include "records/model_state.h"
 #include "records/solution_data.h"
 #include "records/system.h"
 
@@ -96,6 +97,7 @@ bool convertConditions(Start& start) {
 
   if (start == Start::fresh) {
     for (const int name : allNames()) STOICH[name] = STOICH0[name];
+    for (const int p : mixturePhases()) PHWORK[p].stoichiometry = 1;  // the file's formulas again
   }
   if (potentials > 0) {
     if (start == Start::fresh) {

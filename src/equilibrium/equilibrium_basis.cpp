@@ -28,6 +28,14 @@ constexpr double negativeNoise = 1e-14;
 /// Smaller amounts of a reference constituent are none, mol.
 constexpr double noAmount = 1e-15;
 
+/// The rows as they were saved before the basis was sought, in the file's formulas: the vacancy
+/// end-members of an ionic liquid are no longer scaled by its mean cation charge.
+void restoreSavedRows() {
+  STOICH = STOICHSV.STOICH;
+  BAMT = STOICHSV.BAMT;
+  for (const int p : mixturePhases()) PHWORK[p].stoichiometry = 1;
+}
+
 bool isGasConstituent(int name) {
   return hasGas() && name >= 1 && name <= NSPEC && SPPHASE[name] == gasPhase;
 }
@@ -166,8 +174,7 @@ Stage firstBasis(Preparation& run) {
     }
     if (chosen == 0) chosen = firstOf(allNames(), [i](int j) { return STOICH[j][i] != 0; });
     if (chosen == 0) {
-      STOICH = STOICHSV.STOICH;
-      BAMT = STOICHSV.BAMT;
+      restoreSavedRows();
       return Stage::decideStatuses;
     }
     // A component as reference stands for the amount of the row, of whatever sign.
@@ -302,10 +309,7 @@ Stage checkFirstPass(Preparation& run) {
     if (c < 1 || SPWST[c] != WorkingStatus::active || !(BASAMT[k] > 0)) continue;
     const int twin = enteredTwin(c);
     if (twin == 0 || BAMT[k] < 0) {
-      if (SUBIFLAG) {
-        STOICH = STOICHSV.STOICH;
-        BAMT = STOICHSV.BAMT;
-      }
+      if (SUBIFLAG) restoreSavedRows();
       // The second pass exchanges without the active constituents; the bases of the first, held
       // against it, would keep out the constituents that must carry the components.
       run.tried.clear();

@@ -126,11 +126,16 @@ bool closesBalance() {
 /// Whether the amounts hold, in each system component itself, what the conditions brought in: the rows
 /// that closesBalance() measures are re-expressed in the reference constituents, and a basis of large or
 /// nearly dependent formulas can lose there what came in. Only where all conditions are amounts, as a
-/// potential condition leaves its components open, and without an ionic liquid, whose vacancy end-members
-/// change their formulas with its site numbers.
+/// potential condition leaves its components open. A vacancy end-member C:Va of an ionic liquid counts
+/// as many formula units C of the file as the mean cation charge that its working formula stands at.
 bool holdsIncomingAmounts() {
-  if (NPOTC > 0 || SUBIFLAG) return true;
-  return allOf(components(), [](int k) {
+  if (NPOTC > 0) return true;
+  const auto fileUnits = [](int j) {
+    if (!SUBIFLAG || !isVacancyMember(j)) return 1.0;
+    const double Q = PHWORK[SPPHASE[j]].stoichiometry;
+    return Q > 0 ? Q : 1.0;
+  };
+  return allOf(components(), [&](int k) {
     double incoming = 0;
     double brought = 0;
     for (const Condition& condition : INCOND) {
@@ -141,7 +146,7 @@ bool holdsIncomingAmounts() {
     double held = 0;
     double carried = 0;
     for (const int j : constituents()) {
-      const double part = STOICH0[j][k] * SPAMT[j];
+      const double part = STOICH0[j][k] * fileUnits(j) * SPAMT[j];
       held += part;
       carried += std::abs(part);
     }

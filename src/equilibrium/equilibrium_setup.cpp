@@ -333,8 +333,17 @@ void resetWarmStarts() {
 void excludeUnbalancedNeutrals() {
   for (const int p : mixturePhases()) {
     if (PHEXCESS[p] != ExcessModel::ionicLiquid) continue;
-    PHWORK[p].stoichiometry = 1;
     const Range range = PHRANGE[p].unmarked();
+    // The rows of the vacancy end-members back from the mean cation charge to the file's formulas, with
+    // their scale: rows kept from the last evaluation would otherwise be scaled by the charge once more.
+    const double scale = PHWORK[p].stoichiometry;
+    if (scale > 0 && scale != 1) {
+      for (const int j : range) {
+        if (!isVacancyMember(j)) continue;
+        for (const int c : components()) STOICH[j][c] /= scale;
+      }
+    }
+    PHWORK[p].stoichiometry = 1;
     const auto anion = [](int j) { return SLSPEC[j][2]; };
     const auto neutral = [&](int j) { return VALENCE[p][2][anion(j)] == 0 && anion(j) != VACIDX[p]; };
     const auto entered = [](int j) { return SPWST[j] == WorkingStatus::entered; };

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "base/numeric.h"
+#include "models/partials.h"
 #include "models/solutions/quasichemical_pairs.h"
 #include "records/model_state.h"
 #include "records/solution_data.h"
@@ -26,6 +27,34 @@ struct Penalty {
 Penalty penalty(double u, double W) {
   const double l = u > 0 ? std::log(u) : 0.0;
   return {.value = W * ((2 * l - u) * u + 1), .slope = 2 * W * (l - u + 1)};
+}
+
+/// The ionic liquid: the slopes of the penalty by the site fractions y, from its slopes D by the
+/// working fractions x'_J = u_J / s, u_J = w_J y_1(J) y_2(J), s = sum_J u_J, where w_J is the mean cation
+/// charge Q = sum_i z_i y_1i for a vacancy end-member and 1 for the others:
+///   dG/dy = (1/s) sum_J (D_J - sum_K D_K x'_K) du_J/dy.
+/// An energy of the site fractions gives potentials that the liquid's compositions, the products of its
+/// site fractions, can satisfy; the slopes by x' taken as the potentials of the end-members could not.
+PerSpecies<double> ionicSiteSlopes(int p, const PerConstituent<double>& D, const PerConstituent<double>& x,
+                                   double s) {
+  const Range group = PHRANGE[p].unmarked();
+  const double Q = SITENUM[p][2];
+  double mean = 0;
+  for (const int J : group) mean += D[J] * x[J];
+  PerSpecies<double> slopes{};
+  for (const int J : group) {
+    const int cation = SLSPEC[J][1];
+    const int anion = SLSPEC[J][2];
+    const bool vacancy = anion == VACIDX[p];
+    const double w = vacancy ? Q : 1;
+    const double d = (D[J] - mean) / s;
+    slopes[1][cation] += d * w * SITEFR[p][2][anion];
+    slopes[2][anion] += d * w * SITEFR[p][1][cation];
+    if (!vacancy) continue;
+    const double product = SITEFR[p][1][cation] * SITEFR[p][2][anion];
+    for (const int i : speciesOn(p, 1)) slopes[1][i] += d * product * VALENCE[p][1][i];
+  }
+  return slopes;
 }
 
 }  // namespace
@@ -80,6 +109,10 @@ void FRACBND(int phase, SolutionMode mode) {
     }
   }
   if (Gb == 0) return;
+  if (PHEXCESS[phase] == ExcessModel::ionicLiquid) {
+    addIonicPotentials(phase, Gb, ionicSiteSlopes(phase, slope, x, scale));
+    return;
+  }
 
   double q = Gb;
   for (const int i : group) q -= slope[i] * x[i];

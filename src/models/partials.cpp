@@ -215,20 +215,8 @@ void plainForm(Range constituents) {
 /// adds (Q - SLCOEF(J,2)) W1 y_Va (G + d_{2,Va} + S_2)/Q, which makes mu_J the slope of N G by the
 /// amounts of the elements (N formula units).
 void ionicForm(int p) {
-  PerSublattice<double> S{};
-  for (const int L : upTo(2)) {
-    for (const int s : speciesOn(p, L)) S[L] -= XSDY[L][s] * SITEFR[p][L][s];
-  }
-  const double G = XSGINT;
-  const double Q = SITENUM[p][2];
-  const int Va = VACIDX[p];
-  const double vacancyTerm = Va > 0 && Q > 0 ? SITEFR[p][2][Va] * (G + XSDY[2][Va] + S[2]) / Q : 0.0;
-  for (const int J : groupOf(p)) {
-    const double W1 = SITEWT[J][1];
-    const double W2 = SITEWT[J][2];
-    MURT[J] = (W1 + W2 - W1 * W2) * G + W1 * (XSDY[1][SLSPEC[J][1]] + S[1]) +
-              W2 * (XSDY[2][SLSPEC[J][2]] + S[2]) + (Q - SLCOEF[J][2]) * W1 * vacancyTerm;
-  }
+  for (const int J : groupOf(p)) MURT[J] = 0;
+  addIonicPotentials(p, XSGINT, XSDY);
 }
 
 /// The two-sublattice models on the equivalent fractions y* (SITEEQF), per equivalent:
@@ -335,6 +323,23 @@ void excessPartials(int p, const Family& family, PartialsMode mode) {
 }
 
 }  // namespace
+
+void addIonicPotentials(int phase, double G, const PerSpecies<double>& dGdy) {
+  const int p = phase;
+  PerSublattice<double> S{};
+  for (const int L : upTo(2)) {
+    for (const int s : speciesOn(p, L)) S[L] -= dGdy[L][s] * SITEFR[p][L][s];
+  }
+  const double Q = SITENUM[p][2];
+  const int Va = VACIDX[p];
+  const double vacancyTerm = Va > 0 && Q > 0 ? SITEFR[p][2][Va] * (G + dGdy[2][Va] + S[2]) / Q : 0.0;
+  for (const int J : groupOf(p)) {
+    const double W1 = SITEWT[J][1];
+    const double W2 = SITEWT[J][2];
+    MURT[J] += (W1 + W2 - W1 * W2) * G + W1 * (dGdy[1][SLSPEC[J][1]] + S[1]) +
+               W2 * (dGdy[2][SLSPEC[J][2]] + S[2]) + (Q - SLCOEF[J][2]) * W1 * vacancyTerm;
+  }
+}
 
 void PARTIALS(int phase, PartialsMode mode) {
   const Family family = familyOf(phase);

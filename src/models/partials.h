@@ -2,6 +2,8 @@
 // the fractions that its kernels used: the one place where a model's sums become partial values.
 #pragma once
 
+#include "records/constants.h"
+
 namespace phasica {
 
 /// What PARTIALS converts.
@@ -14,5 +16,9 @@ enum class PartialsMode {
 
 /// Writes MURT of the unmarked constituents of the phase from XSGINT and XSDX (or XSDY).
 void PARTIALS(int phase, PartialsMode mode);
+
+/// SUBI: adds to MURT of the end-members the potentials of an energy G per formula unit, over RT, whose
+/// slopes by the site fractions are dGdy.
+void addIonicPotentials(int phase, double G, const PerSpecies<double>& dGdy);
 
 }  // namespace phasica

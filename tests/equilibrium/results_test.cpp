@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -674,14 +675,16 @@ TEST(EquilibriumResults, InStreamModeArePotentialsOfTheEquilibriumNotOfTheStream
   }
 }
 
+/// An amount brought in: of a constituent, or of a system component when the phase is 0, mol.
+struct Incoming {
+  int32_t phase, constituent;
+  double amount;
+};
+
 TEST(EquilibriumResults, AnIonicLiquidsVacancyEndMembersAreBackInTheUnitsOfTheFile) {
   // Liquids (C)_P (A, Va, N)_Q with vacancies, whose end-members C:Va the engine counts per Q formula
   // units of the file, Q the mean cation charge: 2 in CaO-SiO2 with some Ca; in Fe-Ni-S it varies with
   // the Fe+2 : Fe+3 : Ni+2 ratio, and so with every shifted state of the property evaluations.
-  struct Incoming {
-    int32_t phase, constituent;
-    double amount;
-  };
   struct Case {
     std::string_view file;
     double T;
@@ -723,6 +726,85 @@ TEST(EquilibriumResults, AnIonicLiquidsVacancyEndMembersAreBackInTheUnitsOfTheFi
       EXPECT_NEAR(sum, RT * (GRT[J] + lnActivity[J]), 1e-6 * std::abs(sum));
     }
     EXPECT_GT(present, 0);
+  }
+}
+
+// What the phases hold of each system component, by the amounts of TQGETR and the formulas of TQSTPC,
+// is what came in, also where a vacancy end-member's working formula follows the mean cation charge of
+// its liquid, and where that liquid's fraction bounds act: with potentials that were not those of an
+// energy of its site fractions, every pass stepped off the compositions that the site fractions allow,
+// the model put the amounts back on them, and the bounded liquid of Fe-S ended with sulphur 1.7e-6 off
+// what came in (1500 K, Fe 0.7, Ni 0.1, S 0.2 failed with 701). A liquid of Ca+2:Va and SiO2 alone was
+// reported with half the Ca that came in: the statuses, decided again on rows that an evaluation had
+// scaled by the charge Q = 2, set its scale back to 1 but not the rows, which the next evaluation scaled
+// once more.
+TEST(EquilibriumResults, AnIonicLiquidHoldsWhatCameIn) {
+  struct Case {
+    std::string_view file;
+    double T;  ///< K
+    std::vector<Incoming> amounts;
+  };
+  constexpr std::string_view feNiS = "tests/data/files/fe-ni-s-ionic.dat";
+  constexpr std::string_view caSiO = "tests/data/files/ca-si-o-subi.dat";
+  // Fe+2:S-2, Fe+3:Va, Ni+2:FeS and Fe+2:Va: Fe 1.5 and S 1 mol
+  const std::vector<Incoming> feS = {{1, 1, 0.3}, {1, 9, 0.3}, {1, 17, 0.2}, {1, 3, 0.2}};
+  const auto components = [](double a, double b, double c) {
+    return std::vector<Incoming>{{0, 1, a}, {0, 2, b}, {0, 3, c}};
+  };
+  const Case cases[] = {
+      {feNiS, 1800, feS},
+      {feNiS, 2100, components(1.5, 0, 1)},
+      {feNiS, 1500, components(0.7, 0.1, 0.2)},  // the bounded liquid beside the others
+      {feNiS, 1500, components(0.5, 0.3, 0.4)},
+      {feNiS, 1800, components(0.3, 0.1, 0.6)},
+      {feNiS, 2100, components(0.7, 0.1, 0.2)},
+      {caSiO, 2000, components(1.2, 0.5, 2)},
+      {caSiO, 2500, components(1, 0.2, 1.4)},
+      {caSiO, 2100, components(0.1, 0.3, 0.6)},  // Ca+2:Va and SiO2
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file << " at " << c.T << " K");
+    loadSystem(c.file);
+    require(QXTQCIO, "ERROR", 0);
+    int32_t numcon = 0;
+    require(QXTQSETC, "T", int32_t{0}, int32_t{0}, c.T, &numcon);
+    std::array<double, 3> incoming{};
+    for (const auto& [phase, constituent, amount] : c.amounts) {
+      require(QXTQSETC, "IA", phase, constituent, amount, &numcon);
+      std::array<double, 3> formula{};
+      double mass = 0;
+      if (phase == 0) {
+        formula[constituent - 1] = 1;
+      } else {
+        require(QXTQSTPC, phase, constituent, formula.data(), &mass);
+      }
+      for (const std::size_t k : {0U, 1U, 2U}) incoming[k] += amount * formula[k];
+    }
+    ASSERT_EQ(call(QXTQCE, " ", int32_t{0}, int32_t{0}, noTargetValues), 0);
+
+    std::array<double, 3> held{};
+    int32_t phases = 0;
+    require(QXTQNOP, &phases);
+    for (int32_t phase = 1; phase <= phases; ++phase) {
+      double phaseAmount = 0;
+      require(QXTQGETR, "A", phase, int32_t{0}, &phaseAmount);
+      if (!(phaseAmount > 0)) continue;
+      int32_t count = 0;
+      require(QXTQNOPC, phase, &count);
+      for (int32_t j = 1; j <= std::max(count, 1); ++j) {
+        double amount = phaseAmount;
+        if (count > 0) require(QXTQGETR, "A", phase, j, &amount);
+        std::array<double, 3> formula{};
+        double mass = 0;
+        require(QXTQSTPC, phase, j, formula.data(), &mass);
+        for (const std::size_t k : {0U, 1U, 2U}) held[k] += amount * formula[k];
+      }
+    }
+    const double total = incoming[0] + incoming[1] + incoming[2];
+    for (const std::size_t k : {0U, 1U, 2U}) {
+      EXPECT_NEAR(held[k], incoming[k], 1e-6 * (incoming[k] > 0 ? incoming[k] : total))
+          << "component " << k + 1;
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "models/solution_phase.h"
 #include "records/model_state.h"
 #include "records/solution_data.h"
 #include "records/system.h"
@@ -98,8 +99,10 @@ TEST(FractionBounds, PenaltyPotentialsAreTheSlopesOfTheBoundEnergy) {
 }
 
 TEST(FractionBounds, IonicLiquidCountsItsVacancyMembersByTheMeanCationCharge) {
-  // (C1,C2)(A,Va): C1:Va and C2:Va count Q = 1.6 times. The penalty is that of the working fractions
-  // x' = c x / s, s = sum c x, converted on the working amounts and divided by s.
+  // (C1+,C2+2)(A-,Va): C1:Va and C2:Va count Q = sum_i z_i y_1i = 1.6 times. The penalty is that of the
+  // working fractions x' = c x / s, s = sum c x, and an energy of the site fractions per formula unit,
+  // the end-members' fractions being their products: the potentials that it adds sum to it,
+  // sum_J x_J dmu_J = G_b(x'). Their slopes: tests/models/potentials_test.cpp.
   startLibrary();
   load(oneMixture({"IONIC_LIQ",
                    "SUBI",
@@ -109,22 +112,37 @@ TEST(FractionBounds, IonicLiquidCountsItsVacancyMembersByTheMeanCationCharge) {
                     {"C2:Va", {0, 0, 1}, ' ', {2, 2}}},
                    {{"C1", "C2"}, {"A", "Va"}}}));
   VACIDX[p] = 2;
+  VALENCE[p][1][1] = 1;
+  VALENCE[p][1][2] = 2;
+  VALENCE[p][2][1] = 1;
+  const Values y1{0.4, 0.6};
+  const Values y2{0.45, 0.55};
+  const Values x{y1[0] * y2[0], y1[1] * y2[0], y1[0] * y2[1], y1[1] * y2[1]};
   constexpr double Q = 1.6;
-  PHWORK[p] = {.stoichiometry = Q, .energy = Q};
-  const Values x{0.3, 0.2, 0.15, 0.35};
   const Values bounds{0, 0, 0, 0.3};
   constexpr double W = 1.5;
-  setBounds(bounds, W, x);
-  FRACBND(p, SolutionMode::withPairs);
+  const auto potentials = [&](bool bounded) {
+    setBounds(bounds, W, x);
+    NLFLAG[p] = bounded;
+    SOLNEVAL(p, SolutionMode::withPairs);
+    Values mu;
+    for (const int J : group()) mu.push_back(MURT[J]);
+    return mu;
+  };
+  const Values free = potentials(false);
+  const Values withBound = potentials(true);
+  EXPECT_NEAR(SITENUM[p][2], Q, 1e-15);
 
   const Values counts{1, 1, Q, Q};
   double s = 0;
   for (std::size_t j = 0; j < x.size(); ++j) s += counts[j] * x[j];
-  const Values slopes = slopesOfBoundEnergy(x, bounds, W, counts);
-  for (const int J : group()) {
-    const int j = position(J) - 1;
-    EXPECT_NEAR(MURT[J] - 0.25 * position(J), slopes[j] / counts[j] / s, 1e-7) << SPNAME[J].name();
-  }
+  Values working(x.size());
+  for (std::size_t j = 0; j < x.size(); ++j) working[j] = counts[j] * x[j] / s;
+  ASSERT_GT(working[3], bounds[3]);
+  double sum = 0;
+  for (std::size_t j = 0; j < x.size(); ++j) sum += x[j] * (withBound[j] - free[j]);
+  const double Gb = boundEnergy(working, bounds, W);
+  EXPECT_NEAR(sum, Gb, 1e-12);  // a difference of potentials of order 1
 }
 
 // ---- Equivalent fractions

@@ -164,6 +164,7 @@ const Case kOnePhasePerModel[] = {
     {"tests/data/files/feo-mgo-sio2-subp.dat", "OLIVINE", 1500},                  // SUBP
     {"tests/data/files/ca-si-o-subi.dat", "IONIC_LIQ", 2000, Amounts::elements},  // SUBI
     {"tests/data/files/fe-ni-s-ionic.dat", "IONIC_LIQ", 1500, Amounts::elements},
+    {"tests/data/files/fe-ni-s-ionic.dat", "BOUNDED", 1500, Amounts::elements},
     {"tests/data/files/na-mg-cl-salt.dat", "LIQUID", 1100},  // SUBM
     {"tests/data/files/fe-ni-s-sulphides.dat", "MATTE2", 1400},
     {"tests/data/files/fe-ni-s-solids.dat", "SULPHIDE_M", 600},  // SUBMM
@@ -524,8 +525,11 @@ TEST(SolutionModels, TheFractionBoundOfAnIonicLiquidCountsItsVacancyMembersByThe
   // The same liquid with and without bounds on two fractions. The bound takes the fractions x' = x, but
   // Q x for an end-member of a cation with the vacancy, over s = 1 + sum_J (x'_J - x_J); beyond an upper
   // bound L it adds W ((e + l) u + 1) with u = sum_(i != j) x'_i / (1 - L), l = ln u, e = l - u, below a
-  // lower bound |L| the same with u = x'_j / |L|; each potential takes E_J / s of the penalty G_b, with
-  // E_J = G_b - sum_i x'_i dG_b/dx'_i + dG_b/dx'_J.
+  // lower bound |L| the same with u = x'_j / |L|. That energy G_b per formula unit is one of the site
+  // fractions y, and the end-members' fractions are their products x_J = y_1(J) y_2(J): the penalty's
+  // potentials dmu_J sum to it, sum_J x_J dmu_J = G_b, and are its slopes by the amounts in the file's
+  // formulas, w_J x_J with w_J = Q for a vacancy end-member and 1 for the others: along any change of
+  // the site fractions, dG_b = sum_J (dmu_J / w_J) d(w_J x_J).
   const std::vector<double> x = spreadFractions(4);
   constexpr double T = 1500;
   const int free = evaluatedAt("tests/data/files/fe-ni-s-ionic.dat", "FREE", T, x);
@@ -534,48 +538,85 @@ TEST(SolutionModels, TheFractionBoundOfAnIonicLiquidCountsItsVacancyMembersByThe
   for (const int J : PHRANGE[free].unmarked()) unbounded.push_back(MURT[J]);
   const int p = evaluatedAt("tests/data/files/fe-ni-s-ionic.dat", "BOUNDED", T, x);
   ASSERT_GT(p, 0);
-  const PerSpecies<double> y = siteFractions(p, x);
-  double Q = 0;
-  for (const int i : speciesOn(p, 1)) Q += VALENCE[p][1][i] * y[1][i];
   const Range unmarked = PHRANGE[p].unmarked();
-  std::vector<double> xb;
-  double s = 1;
-  for (const int J : unmarked) {
-    const double xJ = y[1][SLSPEC[J][1]] * y[2][SLSPEC[J][2]];
-    xb.push_back(withVacancy(p, J) ? Q * xJ : xJ);
-    s += xb.back() - xJ;
-  }
-  for (double& v : xb) v /= s;
-  std::vector<double> D(xb.size(), 0.0);
-  double Gb = 0;
+  // The fractions x_J = y_1(J) y_2(J) of the end-members, each counted in formulas of the file: Q times
+  // for a vacancy end-member, whose working formula holds Q cations.
+  const auto products = [&](const PerSpecies<double>& y, bool inFileFormulas = false) {
+    double Q = 0;
+    for (const int i : speciesOn(p, 1)) Q += VALENCE[p][1][i] * y[1][i];
+    std::vector<double> xJ;
+    for (const int J : unmarked) {
+      xJ.push_back(y[1][SLSPEC[J][1]] * y[2][SLSPEC[J][2]]);
+      if (inFileFormulas && withVacancy(p, J)) xJ.back() *= Q;
+    }
+    return xJ;
+  };
   int active = 0;
-  for (std::size_t j = 0; j < xb.size(); ++j) {
-    const FractionBound bound = NLVAL[unmarked.first + static_cast<int>(j)];
-    const double W = bound.energy / (R * T);
-    if (bound.bound > 0 && xb[j] > bound.bound) {
-      const double f = 1 / (1 - bound.bound);
-      double u = 0;
-      for (std::size_t i = 0; i < xb.size(); ++i) u += i == j ? 0 : f * xb[i];
+  const auto boundEnergy = [&](const PerSpecies<double>& y) {
+    double Q = 0;
+    for (const int i : speciesOn(p, 1)) Q += VALENCE[p][1][i] * y[1][i];
+    const std::vector<double> xJ = products(y);
+    std::vector<double> xb;
+    double s = 1;
+    for (const int J : unmarked) {
+      const double xj = xJ[static_cast<std::size_t>(J - unmarked.first)];
+      xb.push_back(withVacancy(p, J) ? Q * xj : xj);
+      s += xb.back() - xj;
+    }
+    for (double& v : xb) v /= s;
+    double Gb = 0;
+    active = 0;
+    for (std::size_t j = 0; j < xb.size(); ++j) {
+      const FractionBound bound = NLVAL[unmarked.first + static_cast<int>(j)];
+      const double W = bound.energy / (R * T);
+      double u = 1;
+      if (bound.bound > 0 && xb[j] > bound.bound) {
+        u = 0;
+        for (std::size_t i = 0; i < xb.size(); ++i) u += i == j ? 0 : xb[i] / (1 - bound.bound);
+      } else if (bound.bound < 0 && xb[j] < -bound.bound) {
+        u = xb[j] / -bound.bound;
+      }
+      if (u == 1) continue;
       const double l = std::log(u);
-      for (std::size_t i = 0; i < xb.size(); ++i) D[i] += i == j ? 0 : 2 * f * W * (l - u + 1);
-      Gb += ((2 * l - u) * u + 1) * W;
-      ++active;
-    } else if (bound.bound < 0 && xb[j] < -bound.bound) {
-      const double f = -1 / bound.bound;
-      const double u = f * xb[j];
-      const double l = std::log(u);
-      D[j] += 2 * f * W * (l - u + 1);
       Gb += ((2 * l - u) * u + 1) * W;
       ++active;
     }
-  }
+    return Gb;
+  };
+  const PerSpecies<double> y = siteFractions(p, x);
+  const double Gb = boundEnergy(y);
   ASSERT_EQ(active, 2);
-  double q = Gb;
-  for (std::size_t i = 0; i < xb.size(); ++i) q -= D[i] * xb[i];
-  for (const int J : unmarked) {
-    const std::size_t j = static_cast<std::size_t>(J - unmarked.first);
-    SCOPED_TRACE(SPNAME[J].name());
-    EXPECT_NEAR(MURT[J] - unbounded[j], (q + D[j]) / s, 1e-10);
+  std::vector<double> penalty;
+  for (const int J : unmarked)
+    penalty.push_back(MURT[J] - unbounded[static_cast<std::size_t>(J - unmarked.first)]);
+  const std::vector<double> xJ = products(y);
+  double sum = 0;
+  for (std::size_t j = 0; j < xJ.size(); ++j) sum += xJ[j] * penalty[j];
+  EXPECT_NEAR(sum, Gb, 1e-10 * std::abs(Gb));
+
+  // Fe+2 for Fe+3, and the vacancy for S-2 at half the rate, or against it.
+  for (const double vacancies : {0.5, -0.5}) {
+    SCOPED_TRACE(vacancies);
+    const auto moved = [&](double t) {
+      PerSpecies<double> m = y;
+      m[1][1] += t;
+      m[1][2] -= t;
+      m[2][1] -= vacancies * t;
+      m[2][2] += vacancies * t;
+      return m;
+    };
+    constexpr double h = 1e-5;
+    const auto slope = [&](const auto& f) {
+      return (8 * (f(h) - f(-h)) - (f(2 * h) - f(-2 * h))) / (12 * h);
+    };
+    const double energySlope = slope([&](double t) { return boundEnergy(moved(t)); });
+    double work = 0;
+    const std::vector<double> formulas = products(y, true);
+    for (std::size_t j = 0; j < xJ.size(); ++j) {
+      const double perFormula = penalty[j] * xJ[j] / formulas[j];
+      work += perFormula * slope([&](double t) { return products(moved(t), true)[j]; });
+    }
+    EXPECT_NEAR(work, energySlope, 1e-7 * std::abs(energySlope));
   }
 }
 
