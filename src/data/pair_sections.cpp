@@ -219,6 +219,16 @@ bool membersAreConstituents(ModelCode code) {
   return code.is("QSOL") || code.is("QUAS") || code.startsWith("QKTO");
 }
 
+/// Whether each slot of a record names the pair of its members, by the sum of their constituents: the pair
+/// that the writer writes for the slot. A group whose pair is none of the record's is filed under the
+/// third slot, and would come back from the written file as the pair of the second and third members.
+bool namesItsPairs(const TernaryRecord& record) {
+  return allOf(upTo(3), [&](int slot) {
+    const auto [first, second] = TernaryRecord::membersOf(slot);
+    return record.binary[slot].TERNPAIR == record.TERNIDX[first] + record.TERNIDX[second];
+  });
+}
+
 /// Turns the species of a record into the constituents that pair them with the partner.
 bool pairWithPartner(int phase, const PendingRecord& pending, TernaryRecord& record) {
   record = pending.record;
@@ -296,6 +306,7 @@ bool RDTERN(DataFile& file, int phase) {
         record.binary[slot].TERNPAIR = 2 * offset + filed.X[slot] + filed.Y[slot];
         record.binary[slot].TERNASYM = filed.asymmetric[slot] + offset;
       }
+      if (!namesItsPairs(record)) return false;
       TERNARY[phase].add(record);
     }
     return true;
@@ -315,7 +326,7 @@ bool RDTERN(DataFile& file, int phase) {
   }
   for (const PendingRecord& filed : pending) {
     TernaryRecord record;
-    if (!pairWithPartner(phase, filed, record)) return false;
+    if (!pairWithPartner(phase, filed, record) || !namesItsPairs(record)) return false;
     TERNARY[phase].add(record);
   }
   return true;

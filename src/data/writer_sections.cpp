@@ -185,7 +185,6 @@ int toopMember(int p, const TernaryRecord& record, int constituent) {
 }
 
 void writeTernaryRecords(DataFileOutput& out, int p) {
-  static constexpr int pairOfSlot[4][2] = {{0, 0}, {1, 2}, {1, 3}, {2, 3}};
   for (const TernaryRecord& record : TERNARY[p]) {
     Items items;
     items.add(record.TERNMEM);
@@ -194,7 +193,8 @@ void writeTernaryRecords(DataFileOutput& out, int p) {
       std::string method = methodLetter(binary.TERNMETH);
       if (binary.TERNMETH == Extrapolation::toop)
         method += formatted("I4", toopMember(p, record, binary.TERNASYM));
-      items.add(method, record.TERNMEM[pairOfSlot[slot][0]], record.TERNMEM[pairOfSlot[slot][1]]);
+      const auto [first, second] = TernaryRecord::membersOf(slot);
+      items.add(method, record.TERNMEM[first], record.TERNMEM[second]);
     }
     items.add(record.TERNPART);
     out.lines(formatRecord(ternaryLine, items, Fit::columns));

@@ -27,6 +27,8 @@ constexpr double certainGain = 1e10;
 constexpr double negativeNoise = 1e-14;
 /// Smaller amounts of a reference constituent are none, mol.
 constexpr double noAmount = 1e-15;
+/// The smallest part of what a row brings in that a reference carries as a share of it, not as noise.
+constexpr double fairShare = 1e-9;
 
 /// The rows as they were saved before the basis was sought, in the file's formulas: the vacancy
 /// end-members of an ionic liquid are no longer scaled by its mean cation charge.
@@ -156,6 +158,16 @@ bool gasCanForm() {
   return hasGas() && anyOf(PHRANGE[gasPhase].all(), [](int i) { return SPWST[i] >= WorkingStatus::active; });
 }
 
+/// Whether an amount x of the reference constituent of row k carries a fair share of what another amount
+/// row brings in. The references pair with the rows as the exchanges left them, so that a trace can lie on
+/// the reference of another row: H in 1 C + 2 O on H2O at the row of O, beside CO2 at the row of H.
+bool sharesAnotherRow(int k, double x) {
+  const int c = BASISC[k];
+  return c >= 1 && anyOf(amountRows(), [c, k, x](int i) {
+           return i != k && BAMT[i] != 0 && std::abs(x * STOICH[c][i]) >= std::abs(BAMT[i]) * fairShare;
+         });
+}
+
 }  // namespace
 
 Stage firstBasis(Preparation& run) {
@@ -281,14 +293,14 @@ void cleanBasisAmounts() {
     const int c = BASISC[k];
     const double b = std::abs(BAMT[k]);
     const bool onItsRow = c >= 1 && STOICH[c][k] != 0;
-    // Below 1e-15 mol an amount is noise of the solution only where its row brings in nothing of which
-    // it is a fair share: a component brought in as a trace keeps the trace.
-    const bool noShareOfRow = b == 0 || std::abs(x) < b * 1e-9;
-    const bool noise =
+    // Below 1e-15 mol an amount is noise of the solution only where it carries nothing of which it is a
+    // fair share, of its own row or of another: a component brought in as a trace keeps the trace.
+    const bool noShareOfRow = b == 0 || std::abs(x) < b * fairShare;
+    const bool likeNoise =
         (noShareOfRow && onItsRow && std::abs(x) <= noAmount) ||
         std::abs(x) < b * (b > small ? 1e-15 : 1e-9) ||
         (noShareOfRow && c >= 1 && SPWST[c] == WorkingStatus::entered && std::abs(x) < noAmount);
-    if (noise) x = 0;
+    if (likeNoise && !sharesAnotherRow(k, x)) x = 0;
   }
 }
 

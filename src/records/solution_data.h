@@ -170,6 +170,15 @@ struct TernaryRecord {
     int TERNASYM;  ///< toop: the constituent that the third one is lumped with
   };
 
+  /// The two members, 1 to 3, whose pair a slot holds.
+  struct Pair {
+    int first;
+    int second;
+  };
+  static constexpr Pair membersOf(int slot) {
+    return slot == 1 ? Pair{1, 2} : slot == 2 ? Pair{1, 3} : Pair{2, 3};
+  }
+
   Array<int, 3> TERNMEM;  ///< members as read, ascending
   Array<int, 3> TERNIDX;  ///< the same as constituents
   Array<Binary, 3> binary;

@@ -1,5 +1,7 @@
 // What the caller reads of the last equilibrium, in its own units: conditions, amounts, potentials and
 // activities, extensive and molar properties, component fractions, Eh and pH.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -26,11 +28,22 @@ namespace {
 class Values {
  public:
   explicit Values(double* values) : values_{values} {}
-  void set(double value) { values_[0] = value; }
-  void set(int position, double value) { values_[position - 1] = value; }
+  void set(double value) { set(1, value); }
+  void set(int position, double value) {
+    values_[position - 1] = value;
+    count_ = std::max(count_, position);
+    finite_ = finite_ && std::isfinite(value);
+  }
+  /// Whether a double holds every value set.
+  bool finite() const { return finite_; }
+  void copyTo(Values out) const {
+    for (const int position : upTo(count_)) out.set(position, values_[position - 1]);
+  }
 
  private:
   double* values_;
+  int count_ = 0;
+  bool finite_ = true;
 };
 
 /// The caller's phase index of each phase, from the first to the last.
@@ -219,7 +232,7 @@ double molarAmount(int phase) {
   return sumOf(constituentsOf(phase), [](int j) { return AMTFAC[j] * XFRAC[j]; });
 }
 
-Status getProperties(Quantity quantity, int phaseIndex, int constituentIndex, Values out) {
+Status getProperties(Quantity quantity, int phaseIndex, int constituentIndex, Values& out) {
   const Property K = propertyOf(quantity);
   const bool molar = quantity >= Quantity::CPM;
   const double unit = UFACTOR(K, Direction::toCaller);
@@ -369,15 +382,29 @@ Status workOutProperties() {
   return PROPLOST ? RAISEERR(PHASICA_STREAM_CONSTITUENT_ELIMINATED) : Status::ok;
 }
 
+/// The properties in the caller's units, given only where a double holds each of them there: a volume
+/// that fits in dm3 need not in cm3. Otherwise they are not available, and the caller's values stay.
+Status getPropertiesInCallersUnits(Quantity quantity, int phaseIndex, int constituentIndex, Values out) {
+  std::array<double, std::max(maxPhases, maxConstituents)> inCallersUnits{};
+  Values values{inCallersUnits.data()};
+  if (failed(getProperties(quantity, phaseIndex, constituentIndex, values))) return Status::failed;
+  if (!values.finite()) return RAISEERR(PHASICA_STREAM_CONSTITUENT_ELIMINATED);
+  values.copyTo(out);
+  return Status::ok;
+}
+
 Status getResult(Quantity quantity, std::string_view option, int phaseIndex, int constituentIndex,
                  Values out) {
   using enum Quantity;
   switch (quantity) {
     case P: out.set(CECTRL.P * toCaller(Dimension::pressure)); return Status::ok;
-    case VT:
+    case VT: {
       if (failed(workOutProperties())) return Status::failed;
-      out.set(CECTRL.resultVolume * toCaller(Dimension::volume));
+      const double volume = CECTRL.resultVolume * toCaller(Dimension::volume);
+      if (!std::isfinite(volume)) return RAISEERR(PHASICA_STREAM_CONSTITUENT_ELIMINATED);
+      out.set(volume);
       return Status::ok;
+    }
     case T: out.set(TCONV(CECTRL.T, Direction::toCaller)); return Status::ok;
     case A:
     case IA: return getAmounts(quantity, phaseIndex, constituentIndex, out);
@@ -394,7 +421,7 @@ Status getResult(Quantity quantity, std::string_view option, int phaseIndex, int
     case GM:
     case VM:
       if (failed(workOutProperties())) return Status::failed;
-      return getProperties(quantity, phaseIndex, constituentIndex, out);
+      return getPropertiesInCallersUnits(quantity, phaseIndex, constituentIndex, out);
     case X:
     case XP:
     case AP: EQREADINGS(); return getComponentFractions(quantity, phaseIndex, constituentIndex, out);

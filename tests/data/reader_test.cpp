@@ -670,21 +670,25 @@ TEST(Reading, AQuadrupletFileWhosePairsDisagreeWithTheirSpeciesIsRefused) {
 // A ternary record of the Kohler-Toop slag whose members repeat one: the pairs 1-3 and 2-3 of members
 // 2, 2 and 3 have one sum, so its groups could not be told apart once written, and there is no triple of
 // constituents it could stand for. The groups are those of the good record, whose sums 3, 4 and 5 each
-// find a slot of their own.
-TEST(Reading, ATernaryRecordWhoseMembersRepeatOneIsRefused) {
+// find a slot of their own. A record whose group names 1-5, a pair of none of its members 1, 2 and 3,
+// stands for no binary of its triple; filed under the slot 2-3, it would be written as 2-3 and read back
+// as another record (with the record of 1, 2 and 5 so edited, the equilibrium of 0.3 CaO, 0.3 Al2O3 and
+// 0.4 SiO2 at 2500 K lay 8.4 J lower from the written file than from the file read).
+TEST(Reading, ATernaryRecordWhoseGroupsAreNotThePairsOfThreeMembersIsRefused) {
   const char* path = "tests/data/files/cao-al2o3-sio2-kohler-toop.dat";
   std::vector<std::string> lines;
   std::ifstream file{repositoryFile(path)};
   for (std::string line; std::getline(file, line);) lines.push_back(line);
   const int ternaryLine = 47;
   ASSERT_EQ(lines.at(ternaryLine), "    1    2    3T   2    1    2K        1    3M        2    3    0");
-  const char* repeating[] = {
+  const char* refused[] = {
       "    2    2    3T   2    1    2K        1    3M        2    3    0",
       "    2    3    2T   2    1    2K        1    3M        2    3    0",
+      "    1    2    3T   2    1    2K        1    3M        1    5    0",
   };
   startLibrary();
   ASSERT_EQ(readText(joined(lines)), 0);
-  for (const char* record : repeating) {
+  for (const char* record : refused) {
     SCOPED_TRACE(record);
     std::vector<std::string> edited = lines;
     edited[ternaryLine] = record;

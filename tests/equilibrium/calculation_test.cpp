@@ -538,5 +538,34 @@ TEST(CalculationResults, PropertiesThatOverflowWhereTheGibbsEnergyDoesNotAreNotA
   }
 }
 
+// The properties of a success are finite as the calculation holds them, but the caller's unit can take
+// one beyond the largest double. At 1500 K and 1e-304 bar, 1 C + 4 H + 3 O is a gas of 8 mol of atoms
+// whose volume nRT/P = 8 x 0.0831451 x 1500 / 1e-304 = 9.98e306 dm3 fits a double, and in cm3 does not:
+// there each volume is not available (608), and the caller's values stay as they were.
+TEST(CalculationResults, AVolumeThatNoDoubleHoldsInTheCallersUnitIsNotAvailable) {
+  loadSystem("data/c-h-o.dat");
+  ASSERT_EQ(setc("T", 0, 0, 1500.0), 0);
+  ASSERT_EQ(setc("P", 0, 0, 1e-304), 0);
+  const double amounts[3] = {1, 4, 3};
+  for (const int32_t c : {1, 2, 3}) ASSERT_EQ(setc("IA", 0, c, amounts[c - 1]), 0);
+  const double values[2] = {0, 0};
+  ASSERT_EQ(call(QXTQCE, " ", int32_t{0}, int32_t{0}, values), 0);
+  double volume = 0;
+  require(QXTQGETR, "VT", int32_t{0}, int32_t{0}, &volume);
+  EXPECT_NEAR(volume, 8 * 0.0831451 * 1500 / 1e-304, 1e-9 * volume);
+  require(QXTQCSU, "VOLUME", "cm3");
+  struct Read {
+    const char* option;
+    int32_t phase;
+  };
+  for (const Read read : {Read{"VT", 0}, Read{"V", 0}, Read{"VM", 1}, Read{"V", -1}}) {
+    SCOPED_TRACE(testing::Message() << read.option << " of phase " << read.phase);
+    std::array<double, 3> given{-1, -1, -1};
+    EXPECT_EQ(call(QXTQGETR, read.option, read.phase, int32_t{0}, given.data()),
+              PHASICA_STREAM_CONSTITUENT_ELIMINATED);
+    EXPECT_THAT(given, testing::Each(-1.0));
+  }
+}
+
 }  // namespace
 }  // namespace phasica::test

@@ -584,18 +584,21 @@ TEST(Equilibrium, WhatAPotentialConditionTookInMakesTheSameEquilibriumAsAnIncomi
 // reference constituent no amount, the equilibrium held none of it and the balance of the component
 // failed (701). A trace leaves the species without it as they are without it, and in the dilute limit
 // a species with k of its atoms scales as the k-th power of the trace amount: the amounts follow from
-// those at 1e-14 mol, where the calculation resolved the trace, and where the species with two atoms
-// of it hold only a few parts in 1e8 of it.
+// those at a reference trace where the calculation resolved the trace, and where the species with two
+// atoms of it hold only a few parts in 1e8 of it. In 1 C + 2 O the start basis carries the trace of H on
+// the reference of another row (H2O at the row of O, CO2 at that of H), whose own row brings in 2 mol;
+// there the trace takes its share of the little O2 that CO2 leaves, and the amounts leave the dilute limit
+// by about 1e9 times the trace in mol (1e-5 at 1e-14 mol): its traces lie at 1e-17 mol and below.
 TEST(Equilibrium, AComponentBroughtInAsATraceIsHeldAndItsSpeciesScaleWithItsPowers) {
   struct Case {
-    std::array<double, 3> n;  ///< mol of C, H and O, the trace component at the reference trace
+    std::array<double, 3> n;  ///< mol of C, H and O, the trace component at its reference trace
     int trace;                ///< the trace component
     std::vector<double> traces;
   };
-  constexpr double reference = 1e-14;
   const std::vector<Case> cases = {
-      {{1, reference, 8}, 2, {1e-15, 1e-16, 1e-20, 1e-30, 1e-50}},
-      {{1, 4, reference}, 3, {1e-15, 1e-20, 1e-40, 1e-50, 2e-61}},
+      {{1, 1e-14, 8}, 2, {1e-15, 1e-16, 1e-20, 1e-30, 1e-50}},
+      {{1, 1e-18, 2}, 2, {1e-17, 1e-20, 1e-30, 1e-50}},
+      {{1, 4, 1e-14}, 3, {1e-15, 1e-20, 1e-40, 1e-50, 2e-61}},
   };
   loadSystem("data/c-h-o.dat");
   require(QXTQCIO, "ERROR", 0);
@@ -613,6 +616,7 @@ TEST(Equilibrium, AComponentBroughtInAsATraceIsHeldAndItsSpeciesScaleWithItsPowe
     return amounts;
   };
   for (const Case& c : cases) {
+    const double reference = c.n[c.trace - 1];
     const std::vector<double> atReference = gasAmounts(c.n);
     std::array<double, 3> none = c.n;
     none[c.trace - 1] = 0;
