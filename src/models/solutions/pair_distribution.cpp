@@ -243,18 +243,18 @@ void toBasisCoordinates() {
   if (total > 0) {
     for (const int PI : all) w.QPY[PI] *= 0.5 / total;
   }
-  Matrix<double, maxPairSpecies, maxPairSpecies> basis{};  // column q: the species of basis pair q
+  // Column q: the species of basis pair q. One elimination serves the right-hand side of every pair.
+  auto& basis = speciesSystem.A;
   for (const int r : upTo(n)) {
     for (const int q : upTo(n)) basis[r][q] = w.QPCOMP[w.QPBASIS[q]][r];
   }
+  const auto eliminated = GAUSELIM(basis, 1, n, n);
+  auto& b = speciesSystem.b;
   for (const int PI : all) {
     w.QPSTAT[PI] = 0;
     w.QPDEL[PI] = 0;
-    for (const int r : upTo(n)) {
-      speciesSystem.b[r] = w.QPCOMP[PI][r];
-      for (const int q : upTo(n)) speciesSystem.A[r][q] = basis[r][q];
-    }
-    const auto solution = GAUSSOLV(speciesSystem, 1, n, n);
+    for (const int r : upTo(n)) b[r] = w.QPCOMP[PI][r];
+    const auto solution = GAUSBACK(basis, eliminated, b);
     for (const int q : upTo(n)) w.QPCOMP[PI][q] = solution.x[q];
   }
 }
