@@ -25,8 +25,9 @@ namespace phasica::fuzz {
 enum class Form { ascii, unformatted, transparent };
 
 struct Outcome {
-  int32_t error = -1;   ///< of the read
-  std::string problem;  ///< empty when the library kept to what it documents
+  int32_t error = -1;        ///< of the read
+  int32_t calculation = -1;  ///< of the equilibrium of the loaded system; -1 when none was calculated
+  std::string problem;       ///< empty when the library kept to what it documents
 };
 
 namespace detail {
@@ -135,9 +136,9 @@ inline std::string queryProblem() {
   return {};
 }
 
-/// Calculates the equilibrium of a mole of each system component at 1000 K with its listing, then writes
-/// the system and reads it back.
-inline std::string exerciseProblem() {
+/// Calculates the equilibrium of a mole of each system component at 1000 K with its listing, keeping its
+/// error in `calculation`, then writes the system and reads it back.
+inline std::string exerciseProblem(int32_t& calculation) {
   int32_t error = 0;
   int32_t components = 0;
   int32_t phases = 0;
@@ -159,6 +160,7 @@ inline std::string exerciseProblem() {
   QXTQCIO("LIST", 4, &listingChannel, &error);
   const double values[2] = {0, 0};
   QXTQCEL(" ", 1, &none, &none, values, &error);
+  calculation = error;
   if (error == 0) {
     if (std::string problem = resultProblem(true); !problem.empty()) return problem;
   } else if (!calculationError(error) && error != 102) {
@@ -189,15 +191,15 @@ inline Outcome loadInput(Form form, std::span<const uint8_t> bytes) {
   const int32_t silent = 0;
   QXTQCIO("ERROR", 5, &silent, &error);
   const std::string path = detail::inputFile(bytes);
-  if (path.empty()) return {-1, "the input could not be written"};
-  Outcome outcome{detail::read(form, path), {}};
+  if (path.empty()) return {.problem = "the input could not be written"};
+  Outcome outcome{.error = detail::read(form, path), .problem = {}};
   const std::vector<int32_t> documented = detail::documentedErrors(form);
   const bool loaded = outcome.error == 0 || outcome.error == 204 || outcome.error == 156;
   if (!loaded && std::find(documented.begin(), documented.end(), outcome.error) == documented.end()) {
     outcome.problem = "the read gave error " + std::to_string(outcome.error);
   } else if (loaded) {
     outcome.problem = detail::queryProblem();
-    if (outcome.problem.empty()) outcome.problem = detail::exerciseProblem();
+    if (outcome.problem.empty()) outcome.problem = detail::exerciseProblem(outcome.calculation);
   } else {
     int32_t phases = 0;
     QXTQNOP(&phases, &error);

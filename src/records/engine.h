@@ -33,8 +33,9 @@ inline PerName<double> SPAMAX;  ///< the largest amount of a name that the amoun
 inline double BAMTMAX;          ///< the largest amount of a row's reference constituent, mol
 inline double BAMTMIN;          ///< the smallest positive one
 inline int NENTPH;              ///< mixture phases whose working status is `entered`
-/// The work of the running minimisation, counted to bound its time: its stages, and the passes of the
-/// composition updates and stability tests that they run.
+/// The work of the running minimisation, counted to bound its time: its stages, the passes of the
+/// composition updates and stability tests that they run, and the cost of the pair distributions that
+/// their evaluations solve.
 inline long GMWORK;
 
 // ---- Who takes part

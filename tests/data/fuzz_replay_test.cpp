@@ -59,6 +59,18 @@ TEST(FuzzReplay, KeptInputsLoadOrFailAsDocumented) {
   EXPECT_GE(seeds, 3U * 29U);
 }
 
+TEST(FuzzReplay, ASearchOverAPairPhaseCostlyToEvaluateEndsOnItsBoundOfWork) {
+  // Every evaluation of this file's pair phase of eight species runs its pair distribution close to the
+  // solver's limit of passes. Counted as stages and passes alone, the search gave up with 701 after
+  // seconds; counted with the work of those solves, it reaches its bound of work (702) in a fraction of it.
+  const std::string bytes = contentsOf(
+      repositoryFile("fuzz/unformatted/crashes/timeout-pair-distribution-of-every-evaluation-ends-in-702"));
+  const fuzz::Outcome outcome = fuzz::loadInput(
+      fuzz::Form::unformatted, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+  EXPECT_EQ(outcome.problem, "");
+  EXPECT_EQ(outcome.calculation, PHASICA_TOO_MANY_ASSEMBLAGES);
+}
+
 TEST(FuzzReplay, KeptCallSequencesKeepToTheHeader) {
   std::size_t seeds = 0;
   for (const char* kind : {"fuzz/api/corpus", "fuzz/api/crashes"}) {

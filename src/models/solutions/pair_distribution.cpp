@@ -12,6 +12,10 @@
 // expressed in the basis and their amounts are found by the element-potential method (W. B. White,
 // S. M. Johnson and G. B. Dantzig, J. Chem. Phys. 28 (1958) 751) with a step that keeps each amount
 // within the bounds of a step controller.
+//
+// A solve costs up to a hundred passes over n(n + 1)/2 pairs, and the minimiser may evaluate a phase
+// many thousands of times. So every solve adds its cost to the minimiser's count of work, whose bound
+// then holds the time of a calculation whatever its pair phases.
 #include "models/solutions/pair_distribution.h"
 
 #include <algorithm>
@@ -22,6 +26,7 @@
 #include "base/step_control.h"
 #include "models/solutions/extrapolation.h"
 #include "records/bonds.h"
+#include "records/engine.h"
 #include "records/model_state.h"
 #include "records/system.h"
 
@@ -38,6 +43,11 @@ constexpr int maxPasses = 100;
 constexpr int maxReturns = 2;  ///< a vanished pair comes back at most this often
 constexpr double largestStepRatio = 32;
 constexpr double highestStartingLog = -0.5;  ///< a starting estimate of a pair outside the basis
+/// The cost of a solve in multiply-adds, a logarithm counted as this many of them.
+constexpr double logarithmCost = 20;
+/// Multiply-adds to a unit of the minimiser's count of work (GMWORK): about the cost of one of its own
+/// passes, so that the count stays a measure of time.
+constexpr double operationsPerWorkUnit = 1000;
 
 PairWork& W() { return QPWORK; }
 PairNumbering numbering() { return {QPWORK.NQP}; }
@@ -49,6 +59,26 @@ LinearSystem<maxPairSpecies> speciesSystem;
 LinearSystem<maxPairSpecies + 1> newtonSystem;
 
 using Basis = Array<int, maxPairSpecies>;
+
+/// What the running solve has done, to give its cost.
+struct SolveCount {
+  long linearSolves = 0;      ///< systems of the n species' balances or potentials
+  long substitutions = 0;     ///< right-hand sides solved in an elimination made once
+  long newtonSystems = 0;     ///< Newton systems built and solved
+  long pairScans = 0;         ///< other passes over the pairs: residuals, violations, set-up, potentials
+  double newtonSystemCost{};  ///< multiply-adds of one Newton system at the pairs' basis coefficients
+
+  /// Its cost in units of the minimiser's work, for n species and `pairs` pairs, rounded up.
+  long workUnits(int n, int pairs) const {
+    const double cubic = n * n * n / 3.0;
+    const double operations = static_cast<double>(linearSolves) * cubic +
+                              static_cast<double>(substitutions) * n * n +
+                              static_cast<double>(newtonSystems) * newtonSystemCost +
+                              static_cast<double>(pairScans) * pairs * (n + logarithmCost);
+    return static_cast<long>(std::ceil(operations / operationsPerWorkUnit));
+  }
+};
+SolveCount solveCount;
 
 /// ln of the pair amount that the present potentials give: sum_q c u_q - E.
 double QPAIRROW(int PI) {
@@ -73,6 +103,7 @@ bool solveBasisAmounts() {
     for (const int q : upTo(n)) speciesSystem.A[r][q] = w.QPCOMP[w.QPBASIS[q]][r];
   }
   const auto solution = GAUSSOLV(speciesSystem, 1, n, n);
+  ++solveCount.linearSolves;
   for (const int q : upTo(n)) w.QPHALF[q] = solution.x[q] == 0 ? smallestAmount : solution.x[q];
   return !solution.singular;
 }
@@ -88,6 +119,7 @@ void solveBasisPotentials() {
     for (const int r : upTo(n)) speciesSystem.A[q][r] = w.QPCOMP[PI][r];
   }
   const auto solution = GAUSSOLV(speciesSystem, 1, n, n);
+  ++solveCount.linearSolves;
   for (const int q : upTo(n)) w.QPU[q] = solution.x[q];
 }
 
@@ -95,6 +127,7 @@ void solveBasisPotentials() {
 /// 0 when none lies above it.
 int mostViolatingPair() {
   const PairWork& w = W();
+  ++solveCount.pairScans;
   int worst = 0;
   double largest = violationTolerance;
   for (const int PI : upTo(numbering().all())) {
@@ -243,19 +276,27 @@ void toBasisCoordinates() {
   if (total > 0) {
     for (const int PI : all) w.QPY[PI] *= 0.5 / total;
   }
-  Matrix<double, maxPairSpecies, maxPairSpecies> basis{};  // column q: the species of basis pair q
+  // Column q: the species of basis pair q. One elimination serves the right-hand side of every pair.
+  auto& basis = speciesSystem.A;
   for (const int r : upTo(n)) {
     for (const int q : upTo(n)) basis[r][q] = w.QPCOMP[w.QPBASIS[q]][r];
   }
+  const auto eliminated = GAUSELIM(basis, 1, n, n);
+  ++solveCount.linearSolves;
+  auto& b = speciesSystem.b;
+  solveCount.newtonSystemCost = cube(n + 1) / 3.0;
   for (const int PI : all) {
     w.QPSTAT[PI] = 0;
     w.QPDEL[PI] = 0;
-    for (const int r : upTo(n)) {
-      speciesSystem.b[r] = w.QPCOMP[PI][r];
-      for (const int q : upTo(n)) speciesSystem.A[r][q] = basis[r][q];
+    for (const int r : upTo(n)) b[r] = w.QPCOMP[PI][r];
+    const auto solution = GAUSBACK(basis, eliminated, b);
+    ++solveCount.substitutions;
+    double row = logarithmCost;
+    for (const int q : upTo(n)) {
+      w.QPCOMP[PI][q] = solution.x[q];
+      if (solution.x[q] != 0) row += n - q + 2;
     }
-    const auto solution = GAUSSOLV(speciesSystem, 1, n, n);
-    for (const int q : upTo(n)) w.QPCOMP[PI][q] = solution.x[q];
+    solveCount.newtonSystemCost += row;
   }
 }
 
@@ -289,6 +330,7 @@ void solveNewtonSystem() {
     for (const int j : Range{i + 1, total}) A[j][i] = A[i][j];
   }
   const auto solution = GAUSSOLV(newtonSystem, 1, total, total);
+  ++solveCount.newtonSystems;
   for (const int i : upTo(total)) w.QPU[i] = solution.x[i];
 }
 
@@ -315,6 +357,7 @@ void iterateAmounts() {
     do {
       solveNewtonSystem();
     } while (bringBackVanishedPair());
+    ++solveCount.pairScans;
     double step = 1;
     double largest = residualTolerance;
     double before = 0;  // the residual of the largest one in the pass before
@@ -424,6 +467,7 @@ void QPAIRSOL(int p, SolutionMode mode, PairTable table) {
   PairWork& w = W();
   const int n = w.NQP;
   if (n > 1) {
+    solveCount = {.pairScans = 3};  // setting up the pairs, their estimates and the potentials
     normalise(upTo(n), w.X);
     setUpPairs(n);
     addTerms(p);
@@ -433,6 +477,7 @@ void QPAIRSOL(int p, SolutionMode mode, PairTable table) {
     toBasisCoordinates();
     iterateAmounts();
     speciesPotentials();
+    GMWORK += solveCount.workUnits(n, numbering().all());
   } else if (n == 1) {
     // A lone species forms its like pairs only, and its potential has no pair term. Its table says so, in
     // place of the pairs of an earlier composition.
