@@ -235,9 +235,38 @@ void keepIndependentRows(int nr) {
   }
 }
 
+/// The coefficients of the columns over the rows of the last set-up, and their rank. A set-up that goes
+/// on from an equilibrium mostly has the same assemblage in the same rows: the same coefficients have
+/// the same rank, with no elimination.
+struct KnownRank {
+  int rows = 0;
+  int columns = 0;
+  Matrix<double, maxComponents, eliminationSize> A{};
+  int rank = 0;
+};
+KnownRank LASTRANK;
+
+/// The rank of the columns over the rows 1..nr.
+int rankOfColumns(int nr) {
+  const int count = COLLIST.size();
+  const auto coefficient = [](int i, int c) { return STOICH[COLLIST[c]][i]; };
+  const bool known =
+      LASTRANK.rows == nr && LASTRANK.columns == count && allOf(upTo(nr), [&](int i) {
+        return allOf(upTo(count), [&](int c) { return LASTRANK.A[i][c] == coefficient(i, c); });
+      });
+  if (known) return LASTRANK.rank;
+  LASTRANK.rows = nr;
+  LASTRANK.columns = count;
+  for (const int i : upTo(nr)) {
+    for (const int c : upTo(count)) LASTRANK.A[i][c] = coefficient(i, c);
+  }
+  LASTRANK.rank = rankOf(firstRows(nr), nr, COLLIST, count);
+  return LASTRANK.rank;
+}
+
 /// Sets up the rank, the phase rule and the basis; false when the assemblage cannot be set up.
 bool formBasis(int nr) {
-  ASMWORK.ASMRANK = rankOf(firstRows(nr), nr, COLLIST, COLLIST.size());
+  ASMWORK.ASMRANK = rankOfColumns(nr);
   if (!applyPhaseRule(nr)) return false;
   if (ASMWORK.ASMRANK >= nr) return true;
   keepIndependentColumns(nr);
