@@ -108,18 +108,41 @@ int firstMarked(const Preparation& run, bool present) {
   return firstOf(mixturePhases(), [&](int p) { return run.gapMark[p] == 1 && (!present || PHAMT[p] > 0); });
 }
 
+/// What the amounts of the constituents hold in each of the rows 1 to `rows` of the formulas, and the
+/// sum of the magnitudes of their terms, summed over the constituents in their order. The number of
+/// rows is a constant, so that the loop over the rows of a formula unrolls.
+struct RowSums {
+  PerComponent<double> held{};
+  PerComponent<double> carried{};
+};
+
+template <int rows>
+RowSums sumsOverRows(const PerName<Formula>& formulas) {
+  RowSums sums;
+  for (const int j : constituents()) {
+    const double n = SPAMT[j];
+    if (n == 0) continue;  // its terms add nothing
+    for (int k = 1; k <= rows; ++k) {
+      const double part = formulas[j][k] * n;
+      sums.held[k] += part;
+      sums.carried[k] += std::abs(part);
+    }
+  }
+  return sums;
+}
+
+RowSums sumsOverRows(const PerName<Formula>& formulas, int rows) {
+  return withConstantRows(rows, [&](auto constant) { return sumsOverRows<constant>(formulas); });
+}
+
 /// Whether the amounts hold what each amount row has: to balanceTolerance of the larger of the row's
 /// amount and the sum of the magnitudes that its constituents carry, so that a row whose terms cancel
 /// is measured by its terms.
 bool closesBalance() {
-  return allOf(amountRows(), [](int k) {
-    double held = 0;
-    double carried = 0;
-    for (const int j : constituents()) {
-      held += STOICH[j][k] * SPAMT[j];
-      carried += std::abs(STOICH[j][k] * SPAMT[j]);
-    }
-    return std::abs(held - BAMT[k]) <= balanceTolerance * std::max(carried, std::abs(BAMT[k]));
+  const RowSums sums = sumsOverRows(STOICH, NROW);
+  return allOf(amountRows(), [&](int k) {
+    return std::abs(sums.held[k] - BAMT[k]) <=
+           balanceTolerance * std::max(sums.carried[k], std::abs(BAMT[k]));
   });
 }
 
@@ -130,7 +153,8 @@ bool closesBalance() {
 /// change their formulas with its site numbers.
 bool holdsIncomingAmounts() {
   if (NPOTC > 0 || SUBIFLAG) return true;
-  return allOf(components(), [](int k) {
+  const RowSums sums = sumsOverRows(STOICH0, NEL);
+  return allOf(components(), [&](int k) {
     double incoming = 0;
     double brought = 0;
     for (const Condition& condition : INCOND) {
@@ -138,14 +162,7 @@ bool holdsIncomingAmounts() {
       incoming += part;
       brought += std::abs(part);
     }
-    double held = 0;
-    double carried = 0;
-    for (const int j : constituents()) {
-      const double part = STOICH0[j][k] * SPAMT[j];
-      held += part;
-      carried += std::abs(part);
-    }
-    return std::abs(held - incoming) <= incomingTolerance * std::max(carried, brought);
+    return std::abs(sums.held[k] - incoming) <= incomingTolerance * std::max(sums.carried[k], brought);
   });
 }
 
