@@ -95,16 +95,15 @@ void swapRows(int row, int other) {
   std::swap(BASAMT[row], BASAMT[other]);
 }
 
-/// The rank of rows 1..rows over the names that take part; row `replaced` holds row `by` instead.
+/// The rank of rows 1..rows over the names that take part; row `replaced` holds row `by` instead. A fresh
+/// set-up of the same system and statuses mostly asks it of the same coefficients as the last one.
 int rankOfRows(int rows, int replaced = 0, int by = 0) {
-  Matrix<double, maxComponents, maxNames> A{};
-  int columns = 0;
+  static KnownRank<maxComponents, maxNames> known;
+  List<int, maxNames> names;
   for (const int j : allNames()) {
-    if (!takesPart(j)) continue;
-    ++columns;
-    for (const int k : upTo(rows)) A[k][columns] = STOICH[j][k == replaced ? by : k];
+    if (takesPart(j)) names.add(j);
   }
-  return GAUSRANK(A, rows, columns);
+  return known.of(rows, names.size(), [&](int k, int c) { return STOICH[names[c]][k == replaced ? by : k]; });
 }
 
 /// The phase whose number a target names, or 0.

@@ -235,33 +235,11 @@ void keepIndependentRows(int nr) {
   }
 }
 
-/// The coefficients of the columns over the rows of the last set-up, and their rank. A set-up that goes
-/// on from an equilibrium mostly has the same assemblage in the same rows: the same coefficients have
-/// the same rank, with no elimination.
-struct KnownRank {
-  int rows = 0;
-  int columns = 0;
-  Matrix<double, maxComponents, eliminationSize> A{};
-  int rank = 0;
-};
-KnownRank LASTRANK;
-
-/// The rank of the columns over the rows 1..nr.
+/// The rank of the columns over the rows 1..nr. A set-up that goes on from an equilibrium mostly has the
+/// same assemblage in the same rows, whose coefficients have the rank that the last one found.
 int rankOfColumns(int nr) {
-  const int count = COLLIST.size();
-  const auto coefficient = [](int i, int c) { return STOICH[COLLIST[c]][i]; };
-  const bool known =
-      LASTRANK.rows == nr && LASTRANK.columns == count && allOf(upTo(nr), [&](int i) {
-        return allOf(upTo(count), [&](int c) { return LASTRANK.A[i][c] == coefficient(i, c); });
-      });
-  if (known) return LASTRANK.rank;
-  LASTRANK.rows = nr;
-  LASTRANK.columns = count;
-  for (const int i : upTo(nr)) {
-    for (const int c : upTo(count)) LASTRANK.A[i][c] = coefficient(i, c);
-  }
-  LASTRANK.rank = rankOf(firstRows(nr), nr, COLLIST, count);
-  return LASTRANK.rank;
+  static KnownRank<maxComponents, eliminationSize> known;
+  return known.of(nr, COLLIST.size(), [](int i, int c) { return STOICH[COLLIST[c]][i]; });
 }
 
 /// Sets up the rank, the phase rule and the basis; false when the assemblage cannot be set up.
