@@ -98,6 +98,34 @@ template <int Rows, int Columns>
   return steps;
 }
 
+/// The rank of the last matrix asked, with its entries: a matrix whose entries are the same again has the
+/// same rank, with no elimination. `entry(i, j)` gives the entry of row i and column j.
+template <int Rows, int Columns>
+class KnownRank {
+ public:
+  template <class Entry>
+  [[nodiscard]] int of(int rows, int columns, Entry entry) {
+    const bool known = rows == rows_ && columns == columns_ && allOf(upTo(rows), [&](int i) {
+                         return allOf(upTo(columns), [&](int j) { return A_[i][j] == entry(i, j); });
+                       });
+    if (known) return rank_;
+    rows_ = rows;
+    columns_ = columns;
+    for (const int i : upTo(rows)) {
+      for (const int j : upTo(columns)) A_[i][j] = entry(i, j);
+    }
+    Matrix<double, Rows, Columns> eliminated = A_;
+    rank_ = GAUSRANK(eliminated, rows, columns);
+    return rank_;
+  }
+
+ private:
+  int rows_ = 0;
+  int columns_ = 0;
+  Matrix<double, Rows, Columns> A_{};
+  int rank_ = 0;
+};
+
 /// The elimination of GAUSSOLV, kept apart from any right-hand side: the pivot of each step and the
 /// multiple of the pivot row taken from each row below it. One elimination serves every right-hand side
 /// of the same matrix, each solved exactly as GAUSSOLV would solve it alone.

@@ -110,14 +110,19 @@ bool convertConditions(Start& start) {
   NPOTC = potentials;
   ROWFIRST = potentials + 1;
   for (const int k : Range{ROWFIRST, NEL}) {
-    double b = 0;
-    for (const Condition& condition : INCOND) {
-      if (condition.isAmount()) b = SUBCUT(b, -condition.converted * STOICH[condition.name][k], cancellation);
-    }
+    const double b = incomingAmount(k, STOICH);
     if (!std::isfinite(b)) return noEquilibrium();
     BAMT[k] = b;
   }
   return true;
+}
+
+double incomingAmount(int k, const PerName<Formula>& formulas) {
+  double b = 0;
+  for (const Condition& condition : INCOND) {
+    if (condition.isAmount()) b = SUBCUT(b, -condition.converted * formulas[condition.name][k], cancellation);
+  }
+  return b;
 }
 
 void EQPREP(Start& start) {

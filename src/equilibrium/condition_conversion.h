@@ -2,6 +2,7 @@
 #pragma once
 
 #include "equilibrium/preparation.h"
+#include "records/system.h"
 
 namespace phasica {
 
@@ -15,5 +16,9 @@ namespace phasica {
 /// potential rows and the amounts of the rows. A restart whose potential rows would differ becomes a
 /// fresh start. False with ENGSTAT set when the conditions cannot be converted.
 [[nodiscard]] bool convertConditions(Start& start);
+
+/// The amount that the converted incoming amounts bring into row k of `formulas` (the working rows, or
+/// the system components in STOICH0), its cancelling terms cut to 0.
+[[nodiscard]] double incomingAmount(int k, const PerName<Formula>& formulas);
 
 }  // namespace phasica

@@ -108,18 +108,46 @@ int firstMarked(const Preparation& run, bool present) {
   return firstOf(mixturePhases(), [&](int p) { return run.gapMark[p] == 1 && (!present || PHAMT[p] > 0); });
 }
 
+/// What the amounts of the constituents hold in each of the rows 1 to `rows` of the formulas, and the
+/// sum of the magnitudes of their terms, summed over the constituents in their order. The number of
+/// rows is a constant, so that the loop over the rows of a formula unrolls.
+struct RowSums {
+  PerComponent<double> held{};
+  PerComponent<double> carried{};
+};
+
+template <int rows, typename Units>
+RowSums sumsOverRows(const PerName<Formula>& formulas, const Units& unitsOf) {
+  RowSums sums;
+  for (const int j : constituents()) {
+    if (SPAMT[j] == 0) continue;  // its terms add nothing
+    const double n = SPAMT[j] * unitsOf(j);
+    for (int k = 1; k <= rows; ++k) {
+      const double part = formulas[j][k] * n;
+      sums.held[k] += part;
+      sums.carried[k] += std::abs(part);
+    }
+  }
+  return sums;
+}
+
+/// The sums, each constituent's amount counted in `unitsOf` of its formula (1 when not given).
+template <typename Units>
+RowSums sumsOverRows(const PerName<Formula>& formulas, int rows, const Units& unitsOf) {
+  return withConstantRows(rows, [&](auto constant) { return sumsOverRows<constant>(formulas, unitsOf); });
+}
+RowSums sumsOverRows(const PerName<Formula>& formulas, int rows) {
+  return sumsOverRows(formulas, rows, [](int) { return 1.0; });
+}
+
 /// Whether the amounts hold what each amount row has: to balanceTolerance of the larger of the row's
 /// amount and the sum of the magnitudes that its constituents carry, so that a row whose terms cancel
 /// is measured by its terms.
 bool closesBalance() {
-  return allOf(amountRows(), [](int k) {
-    double held = 0;
-    double carried = 0;
-    for (const int j : constituents()) {
-      held += STOICH[j][k] * SPAMT[j];
-      carried += std::abs(STOICH[j][k] * SPAMT[j]);
-    }
-    return std::abs(held - BAMT[k]) <= balanceTolerance * std::max(carried, std::abs(BAMT[k]));
+  const RowSums sums = sumsOverRows(STOICH, NROW);
+  return allOf(amountRows(), [&](int k) {
+    return std::abs(sums.held[k] - BAMT[k]) <=
+           balanceTolerance * std::max(sums.carried[k], std::abs(BAMT[k]));
   });
 }
 
@@ -131,10 +159,11 @@ bool closesBalance() {
 bool holdsIncomingAmounts() {
   if (NPOTC > 0) return true;
   const auto fileUnits = [](int j) {
-    if (!SUBIFLAG || !isVacancyMember(j)) return 1.0;
+    if (!isVacancyMember(j)) return 1.0;
     const double Q = PHWORK[SPPHASE[j]].stoichiometry;
     return Q > 0 ? Q : 1.0;
   };
+  const RowSums sums = SUBIFLAG ? sumsOverRows(STOICH0, NEL, fileUnits) : sumsOverRows(STOICH0, NEL);
   return allOf(components(), [&](int k) {
     double incoming = 0;
     double brought = 0;
@@ -143,14 +172,7 @@ bool holdsIncomingAmounts() {
       incoming += part;
       brought += std::abs(part);
     }
-    double held = 0;
-    double carried = 0;
-    for (const int j : constituents()) {
-      const double part = STOICH0[j][k] * fileUnits(j) * SPAMT[j];
-      held += part;
-      carried += std::abs(part);
-    }
-    return std::abs(held - incoming) <= incomingTolerance * std::max(carried, brought);
+    return std::abs(sums.held[k] - incoming) <= incomingTolerance * std::max(sums.carried[k], brought);
   });
 }
 

@@ -37,21 +37,25 @@ namespace {
 /// What a set-up of statuses works from, besides the loaded system, in a plain calculation whose
 /// conditions are all incoming amounts: the conditions and the caller's statuses. Only two things in it
 /// depend on T and P: the side of the aqueous range, and which of several identical phases takes part.
+/// The values of the amounts enter it only through the rows that they leave empty: the set-up starts in
+/// the system components, where an empty row excludes what cannot be balanced on it and keeps its place
+/// among the independent rows; no other step reads an amount.
 struct SetUpInputs {
-  /// The incoming amounts, by constituent and value (the stoichiometry and amounts of the rows follow).
+  /// The incoming amounts, by constituent and stream.
   struct Amount {
     int name;
     int stream;
-    double working;
     bool operator==(const Amount&) const = default;
   };
   List<Amount, maxConditions> amounts;
+  PerComponent<bool> emptyRows;  ///< the system components that the amounts bring none of
   PerName<EntryStatus> SPCHAR;
   bool outsideAqueousRange;
 
   bool operator==(const SetUpInputs& other) const {
     return amounts.size() == other.amounts.size() &&
-           std::equal(amounts.begin(), amounts.end(), other.amounts.begin()) && SPCHAR == other.SPCHAR &&
+           std::equal(amounts.begin(), amounts.end(), other.amounts.begin()) &&
+           emptyRows == other.emptyRows && SPCHAR == other.SPCHAR &&
            outsideAqueousRange == other.outsideAqueousRange;
   }
 };
@@ -91,16 +95,15 @@ void swapRows(int row, int other) {
   std::swap(BASAMT[row], BASAMT[other]);
 }
 
-/// The rank of rows 1..rows over the names that take part; row `replaced` holds row `by` instead.
+/// The rank of rows 1..rows over the names that take part; row `replaced` holds row `by` instead. A fresh
+/// set-up of the same system and statuses mostly asks it of the same coefficients as the last one.
 int rankOfRows(int rows, int replaced = 0, int by = 0) {
-  Matrix<double, maxComponents, maxNames> A{};
-  int columns = 0;
+  static KnownRank<maxComponents, maxNames> known;
+  List<int, maxNames> names;
   for (const int j : allNames()) {
-    if (!takesPart(j)) continue;
-    ++columns;
-    for (const int k : upTo(rows)) A[k][columns] = STOICH[j][k == replaced ? by : k];
+    if (takesPart(j)) names.add(j);
   }
-  return GAUSRANK(A, rows, columns);
+  return known.of(rows, names.size(), [&](int k, int c) { return STOICH[names[c]][k == replaced ? by : k]; });
 }
 
 /// The phase whose number a target names, or 0.
@@ -252,7 +255,13 @@ std::optional<SetUpInputs> setUpInputs() {
   SetUpInputs inputs{};
   for (const Condition& condition : INCOND) {
     if (!condition.isAmount()) return std::nullopt;
-    inputs.amounts.add({condition.name, condition.stream, condition.working});
+    inputs.amounts.add({condition.name, condition.stream});
+  }
+  for (const int k : components()) {
+    // As the conversion of a fresh start gives them; one that no double holds is left to that start.
+    const double b = incomingAmount(k, STOICH0);
+    if (!std::isfinite(b)) return std::nullopt;
+    inputs.emptyRows[k] = b == 0;
   }
   inputs.SPCHAR = SPCHAR;
   inputs.outsideAqueousRange = anyOf(mixturePhases(), [](int p) { return MODELCD[p].aqueous(); }) &&

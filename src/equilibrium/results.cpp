@@ -423,17 +423,28 @@ void EQREADINGS() {
   if (PENDINGWORK == workOutProperties) workOutReadings();
 }
 
-bool resultsAreFinite() {
+namespace {
+
+/// Whether the amounts, fractions and potentials of the equilibrium are finite, and what its mixtures
+/// report with them.
+bool equilibriumIsFinite() {
+  const bool constituentsFinite = allOf(constituents(), [](int J) {
+    return std::isfinite(SPAMT[J]) && std::isfinite(XFRAC[J]) && std::isfinite(LNACT[J]);
+  });
+  return constituentsFinite && allOf(mixturePhases(), [](int p) {
+           return std::isfinite(PHAMT[p]) && std::isfinite(PHSSUM[p]) && std::isfinite(PHRES[p].Eh) &&
+                  std::isfinite(PHRES[p].pH);
+         });
+}
+
+/// Whether the properties are finite, and what waits with them: the activities and the compositions.
+bool propertiesAreFinite() {
   if (!(finite(EXTPROP.reported) && finite(EXTPROP.equilibrium) && finite(EXTPROP.streams))) return false;
   if (!std::isfinite(CECTRL.resultVolume) || !std::isfinite(condensedDensity)) return false;
-  const bool constituentsFinite = allOf(constituents(), [](int J) {
-    return std::isfinite(SPAMT[J]) && std::isfinite(XFRAC[J]) && std::isfinite(LNACT[J]) &&
-           std::isfinite(ACTIV[J]) && finite(PROPVEC[J]);
-  });
-  if (!constituentsFinite) return false;
+  if (!allOf(constituents(), [](int J) { return std::isfinite(ACTIV[J]) && finite(PROPVEC[J]); }))
+    return false;
   const bool mixturesFinite = allOf(mixturePhases(), [](int p) {
-    return std::isfinite(PHAMT[p]) && std::isfinite(PHSSUM[p]) && finite(PHMOLAR[p]) &&
-           std::isfinite(PHRES[p].Eh) && std::isfinite(PHRES[p].pH) &&
+    return finite(PHMOLAR[p]) &&
            allOf(components(), [p](int c) { return std::isfinite(PHRES[p].composition[c]); });
   });
   if (!mixturesFinite) return false;
@@ -442,6 +453,13 @@ bool resultsAreFinite() {
     return std::isfinite(a.density) && std::isfinite(a.expansivity) && std::isfinite(a.bulkModulus) &&
            std::isfinite(a.Cv) && std::isfinite(a.grueneisen);
   });
+}
+
+}  // namespace
+
+bool resultsAreFinite() {
+  // What waits for its first reader is not there yet: the work that gives it checks it (PROPLOST).
+  return equilibriumIsFinite() && (PENDINGWORK == workOutProperties || propertiesAreFinite());
 }
 
 void PHCOMPC(int phase) {

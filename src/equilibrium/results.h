@@ -19,7 +19,9 @@ void EQRESULT();
 void EQREADINGS();
 /// Whether every value that EQRESULT leaves for the caller is finite: the amounts, fractions and
 /// activities, EXTPROP, the volume, the compositions and the phase properties (1e75 counts as finite:
-/// it marks a value that is not available). A calculation whose results are not is no success.
+/// it marks a value that is not available). A calculation whose results are not is no success. What
+/// waits for its first reader is left to the work that gives it, which drops properties that are not
+/// finite (PROPLOST).
 [[nodiscard]] bool resultsAreFinite();
 /// The composition of a mixture in the system components.
 void PHCOMPC(int phase);

@@ -40,29 +40,47 @@ TEST(Elimination, ASingularSystemNamesItsUndeterminedUnknown) {
   EXPECT_THAT(solution.undetermined.elements, ElementsAre(true, false));
 }
 
+struct RankCase {
+  const char* what;
+  Matrix<double, 3, 3> A;
+  int rows;
+  int columns;
+  int rank;
+};
+
+/// Each differs from the one before it in an entry of the block or in the size of the block alone.
+const RankCase kRankCases[] = {
+    {"third row the sum of the others", {{{{1, 2, 3}}, {{4, 5, 6}}, {{5, 7, 9}}}}, 3, 3, 2},
+    {"zeros", {}, 3, 3, 0},
+    {"no rows", {{{{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}}}}, 0, 3, 0},
+    {"no columns", {{{{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}}}}, 3, 0, 0},
+    {"unit matrix", {{{{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}}}}, 3, 3, 3},
+    {"zero diagonal", {{{{0, 0, 0}}, {{0, 0, 1}}, {{0, 1, 0}}}}, 3, 3, 2},
+    {"H2, O2 and H2O in H and O", {{{{2, 0, 0}}, {{0, 2, 0}}, {{2, 1, 0}}}}, 3, 2, 2},
+    {"the leading block only", {{{{1, 2, 0}}, {{2, 4, 0}}, {{0, 0, 1}}}}, 2, 2, 1},
+    {"two rows by three", {{{{1, 1, 0}}, {{1, 1, 1}}, {{7, 7, 7}}}}, 2, 3, 2},
+    {"their first two columns", {{{{1, 1, 0}}, {{1, 1, 1}}, {{7, 7, 7}}}}, 2, 2, 1},
+    {"a single non-zero far from the diagonal", {{{{0, 0, 0}}, {{0, 0, 0}}, {{0, 0, -3}}}}, 3, 3, 1},
+    {"the two rows above it", {{{{0, 0, 0}}, {{0, 0, 0}}, {{0, 0, -3}}}}, 2, 3, 0},
+};
+
 TEST(Elimination, RankCountsTheIndependentRowsOfTheBlock) {
-  struct Case {
-    const char* what;
-    Matrix<double, 3, 3> A;
-    int rows;
-    int columns;
-    int rank;
-  };
-  const Case cases[] = {
-      {"third row the sum of the others", {{{{1, 2, 3}}, {{4, 5, 6}}, {{5, 7, 9}}}}, 3, 3, 2},
-      {"zeros", {}, 3, 3, 0},
-      {"no rows", {{{{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}}}}, 0, 3, 0},
-      {"no columns", {{{{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}}}}, 3, 0, 0},
-      {"unit matrix", {{{{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}}}}, 3, 3, 3},
-      {"zero diagonal", {{{{0, 0, 0}}, {{0, 0, 1}}, {{0, 1, 0}}}}, 3, 3, 2},
-      {"H2, O2 and H2O in H and O", {{{{2, 0, 0}}, {{0, 2, 0}}, {{2, 1, 0}}}}, 3, 2, 2},
-      {"the leading block only", {{{{1, 2, 0}}, {{2, 4, 0}}, {{0, 0, 1}}}}, 2, 2, 1},
-      {"two rows by three", {{{{1, 1, 0}}, {{1, 1, 1}}, {{7, 7, 7}}}}, 2, 3, 2},
-      {"a single non-zero far from the diagonal", {{{{0, 0, 0}}, {{0, 0, 0}}, {{0, 0, -3}}}}, 3, 3, 1},
-  };
-  for (auto [what, A, rows, columns, rank] : cases) {
+  for (auto [what, A, rows, columns, rank] : kRankCases) {
     SCOPED_TRACE(what);
     EXPECT_EQ(GAUSRANK(A, rows, columns), rank);
+  }
+}
+
+// A rank kept from the last matrix is that of the matrix asked now: asked again, and after any other.
+TEST(Elimination, AKeptRankIsThatOfTheMatrixAskedNow) {
+  KnownRank<3, 3> known;
+  for (int round = 1; round <= 2; ++round) {
+    for (const RankCase& c : kRankCases) {
+      SCOPED_TRACE(c.what);
+      const auto entry = [&](int i, int j) { return c.A[i][j]; };
+      EXPECT_EQ(known.of(c.rows, c.columns, entry), c.rank);
+      EXPECT_EQ(known.of(c.rows, c.columns, entry), c.rank);
+    }
   }
 }
 

@@ -235,9 +235,16 @@ void keepIndependentRows(int nr) {
   }
 }
 
+/// The rank of the columns over the rows 1..nr. A set-up that goes on from an equilibrium mostly has the
+/// same assemblage in the same rows, whose coefficients have the rank that the last one found.
+int rankOfColumns(int nr) {
+  static KnownRank<maxComponents, eliminationSize> known;
+  return known.of(nr, COLLIST.size(), [](int i, int c) { return STOICH[COLLIST[c]][i]; });
+}
+
 /// Sets up the rank, the phase rule and the basis; false when the assemblage cannot be set up.
 bool formBasis(int nr) {
-  ASMWORK.ASMRANK = rankOf(firstRows(nr), nr, COLLIST, COLLIST.size());
+  ASMWORK.ASMRANK = rankOfColumns(nr);
   if (!applyPhaseRule(nr)) return false;
   if (ASMWORK.ASMRANK >= nr) return true;
   keepIndependentColumns(nr);
