@@ -450,9 +450,7 @@ void startAfresh(Preparation& run) {
   STOICHSV = {.STOICH = STOICH, .BAMT = BAMT};
 }
 
-void noteOutcome(bool succeeded) {
-  lastSetUp.valid = succeeded;
-}
+void noteOutcome(bool succeeded) { lastSetUp.valid = succeeded; }
 
 Stage setUp(Preparation& run) {
   run.boundaryMode = CECTRL.target.goal == Goal::mappingBoundary;
