@@ -1,5 +1,5 @@
-// The start of a restart whose incoming amounts have changed, where the last equilibrium was one ideal
-// mixture alone (a gas, most often). Its amounts are no start at the new amounts: a constituent that must
+// The start of a restart where the last equilibrium was one ideal mixture alone (a gas, most often), at
+// the T, P and amounts brought in of now. Its amounts are no start at new amounts: a constituent that must
 // fall by ten orders of magnitude takes the damped passes a hundred steps. The potentials that they give
 // are. In an ideal mixture every constituent follows from the potentials lambda_c (over RT) of the system
 // components and from the mixture's amount N,
@@ -8,9 +8,9 @@
 //   ln(sum_j a_jc n_j) = ln b_c   for every component,   and   ln(sum_j exp(s_j)) = 0.
 // In the logarithms a component whose amount falls or rises by orders of magnitude is one Newton step
 // away, where its amount itself would be one step per factor e. Newton's method starts from the
-// potentials that fit the last equilibrium at the new temperature, and cuts each step where it would
-// move the logarithm of a constituent that holds a share of the mixture by more than a bound. The
-// passes then go on from that equilibrium as they do from the last one.
+// potentials that fit the last equilibrium at the new G/RT, and cuts each step where it would move the
+// logarithm of a constituent that holds a share of the mixture by more than a bound. The passes then go
+// on from that equilibrium as they do from the last one: a first pass that moves nothing confirms it.
 #include <algorithm>
 #include <cmath>
 #include <utility>
