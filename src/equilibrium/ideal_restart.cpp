@@ -120,11 +120,18 @@ bool fitLastEquilibrium(const Members& members, Unknowns<C>& z) {
     const double n = SPAMT[m.name];
     if (!(n > 0)) continue;
     const double y = std::log(n) + m.G;
-    for (int k = 1; k <= C + 1; ++k) {
-      const double ak = k <= C ? m.a[k] : 1;
-      for (int l = 1; l <= C + 1; ++l) system.A[k][l] += n * ak * (l <= C ? m.a[l] : 1);
-      system.b[k] += n * ak * y;
+    for (int k = 1; k <= C; ++k) {
+      const double nk = n * m.a[k];
+      for (int l = k; l <= C; ++l) system.A[k][l] += nk * m.a[l];
+      system.A[k][C + 1] += nk;
+      system.b[k] += nk * y;
     }
+    system.A[C + 1][C + 1] += n;
+    system.b[C + 1] += n * y;
+  }
+  // The normal equations are symmetric.
+  for (int k = 1; k <= C + 1; ++k) {
+    for (int l = k + 1; l <= C + 1; ++l) system.A[l][k] = system.A[k][l];
   }
   return solveScaled<C + 1>(system, z);
 }
