@@ -222,8 +222,14 @@ Status checkConditions(bool mapping) {
       return RAISEERR(PHASICA_NO_TARGET_VARIABLE);
     }
   } else {
-    // What a mapping left behind is no target for TQCE and its companions.
-    const bool noTarget = target.goal == Goal::none || target.mapping();
+    // What a mapping left behind is no target for TQCE and its companions; nor is a goal whose phase or
+    // constituent the set-up of a mapping cleared (the listing still shows the goal).
+    const bool namesPhase = target.goal == Goal::phaseProperty || target.goal == Goal::precipitation ||
+                            target.goal == Goal::formation || target.goal == Goal::componentFraction;
+    const bool namesConstituent = target.goal == Goal::activity || target.goal == Goal::moleFraction;
+    const bool lostItsObject =
+        (namesPhase && target.phase == 0) || (namesConstituent && target.constituent == 0);
+    const bool noTarget = target.goal == Goal::none || target.mapping() || lostItsObject;
     if (noTarget && target.variable != Variable::none) return RAISEERR(PHASICA_NO_TARGET);
     if (target.goal != Goal::none && target.variable == Variable::none) {
       return RAISEERR(PHASICA_NO_TARGET_VARIABLE);
