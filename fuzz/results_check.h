@@ -135,7 +135,8 @@ inline std::string resultProblem(bool closed) {
     const auto constituents = static_cast<std::size_t>(count);
     for (const char* option : {"A", "MU", "AC"}) {
       const std::vector<double> values = result(option, p, -1, constituents, error);
-      if (error != 0 && error != 606)
+      // 606: potentials that contradict each other; 608: a potential or activity no double holds.
+      if (error != 0 && error != 606 && !(error == 608 && std::string_view{option} != "A"))
         return std::string{"TQGETR "} + option + " of phase " + std::to_string(p) + " gave " +
                std::to_string(error);
       if (!detail::allFinite(values))

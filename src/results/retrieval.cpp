@@ -165,7 +165,7 @@ std::optional<ComponentPotentials> COMPPOT() {
   return result;
 }
 
-Status getPotentials(Quantity quantity, int phaseIndex, int constituentIndex, Values out) {
+Status getPotentials(Quantity quantity, int phaseIndex, int constituentIndex, Values& out) {
   const bool potential = quantity == Quantity::MU;
   if (phaseIndex == 0 && constituentIndex == 0) return RAISEERR(PHASICA_NO_SYSTEM_ACTIVITY);
   const double RT = CECTRL.RT;
@@ -382,12 +382,14 @@ Status workOutProperties() {
   return PROPLOST ? RAISEERR(PHASICA_STREAM_CONSTITUENT_ELIMINATED) : Status::ok;
 }
 
-/// The properties in the caller's units, given only where a double holds each of them there: a volume
-/// that fits in dm3 need not in cm3. Otherwise they are not available, and the caller's values stay.
-Status getPropertiesInCallersUnits(Quantity quantity, int phaseIndex, int constituentIndex, Values out) {
+/// What `get` gives in the caller's units, only where a double holds each value there: a volume that
+/// fits in dm3 need not in cm3, nor the potential of an absent constituent whose formula is out of all
+/// proportion. Otherwise it is not available, and the caller's values stay.
+template <typename Get>
+Status inCallersUnits(Values out, const Get& get) {
   std::array<double, std::max(maxPhases, maxConstituents)> inCallersUnits{};
   Values values{inCallersUnits.data()};
-  if (failed(getProperties(quantity, phaseIndex, constituentIndex, values))) return Status::failed;
+  if (failed(get(values))) return Status::failed;
   if (!values.finite()) return RAISEERR(PHASICA_STREAM_CONSTITUENT_ELIMINATED);
   values.copyTo(out);
   return Status::ok;
@@ -409,7 +411,10 @@ Status getResult(Quantity quantity, std::string_view option, int phaseIndex, int
     case A:
     case IA: return getAmounts(quantity, phaseIndex, constituentIndex, out);
     case MU:
-    case AC: EQREADINGS(); return getPotentials(quantity, phaseIndex, constituentIndex, out);
+    case AC:
+      EQREADINGS();
+      return inCallersUnits(
+          out, [&](Values& values) { return getPotentials(quantity, phaseIndex, constituentIndex, values); });
     case CP:
     case H:
     case S:
@@ -421,7 +426,8 @@ Status getResult(Quantity quantity, std::string_view option, int phaseIndex, int
     case GM:
     case VM:
       if (failed(workOutProperties())) return Status::failed;
-      return getPropertiesInCallersUnits(quantity, phaseIndex, constituentIndex, out);
+      return inCallersUnits(
+          out, [&](Values& values) { return getProperties(quantity, phaseIndex, constituentIndex, values); });
     case X:
     case XP:
     case AP: EQREADINGS(); return getComponentFractions(quantity, phaseIndex, constituentIndex, out);
