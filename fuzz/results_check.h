@@ -113,7 +113,7 @@ inline std::string resultProblem(bool closed) {
   int32_t error = 0;
   for (const char* option : {"T", "P", "VT", "G", "H", "S", "CP", "V"}) {
     const std::vector<double> value = result(option, 0, 0, 1, error);
-    if (error != 0 && !(error == 608 && std::string_view{option} != "T" && std::string_view{option} != "P"))
+    if (error != 0 && error != 608)
       return std::string{"TQGETR "} + option + " of the system gave " + std::to_string(error);
     if (error == 0 && !detail::allFinite(value)) return std::string{"TQGETR "} + option + " is not finite";
   }

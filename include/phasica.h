@@ -802,9 +802,9 @@ PHASICA_API void PHASICA_CALL QXTQMAPL(const char* option, int32_t optionLength,
  * Errors 101, 104; 201 an unknown option; 401 to 403 indices out of range; 402 EH or PH of a compound; 606
  * the potentials of the constituents that have an activity contradict each other; 608 a property that
  * the streams do not give, or any property (VT, CP to VM) of an equilibrium whose data give properties that
- * no double holds, found when they are first read, or a potential or activity (MU, AC) that no double
- * holds, as that of an absent constituent with an outsized formula. Results after a failed calculation
- * are 0. */
+ * no double holds, found when they are first read, or a value that no double holds in the units of now
+ * (T, P, MU, AC among them: a pressure that fits in bar need not in Pa, nor the potential of an absent
+ * constituent with an outsized formula). Results after a failed calculation are 0. */
 PHASICA_API void PHASICA_CALL QXTQGETR(const char* option, int32_t optionLength, const int32_t* phase,
                                        const int32_t* constituent, double* values, int32_t* ierr);
 

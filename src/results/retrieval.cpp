@@ -395,19 +395,23 @@ Status inCallersUnits(Values out, const Get& get) {
   return Status::ok;
 }
 
+/// One value in the caller's units, where a double holds it there: a pressure that fits in bar need not
+/// in Pa.
+Status giveInCallersUnits(double value, Values out) {
+  if (!std::isfinite(value)) return RAISEERR(PHASICA_STREAM_CONSTITUENT_ELIMINATED);
+  out.set(value);
+  return Status::ok;
+}
+
 Status getResult(Quantity quantity, std::string_view option, int phaseIndex, int constituentIndex,
                  Values out) {
   using enum Quantity;
   switch (quantity) {
-    case P: out.set(CECTRL.P * toCaller(Dimension::pressure)); return Status::ok;
-    case VT: {
+    case P: return giveInCallersUnits(CECTRL.P * toCaller(Dimension::pressure), out);
+    case VT:
       if (failed(workOutProperties())) return Status::failed;
-      const double volume = CECTRL.resultVolume * toCaller(Dimension::volume);
-      if (!std::isfinite(volume)) return RAISEERR(PHASICA_STREAM_CONSTITUENT_ELIMINATED);
-      out.set(volume);
-      return Status::ok;
-    }
-    case T: out.set(TCONV(CECTRL.T, Direction::toCaller)); return Status::ok;
+      return giveInCallersUnits(CECTRL.resultVolume * toCaller(Dimension::volume), out);
+    case T: return giveInCallersUnits(TCONV(CECTRL.T, Direction::toCaller), out);
     case A:
     case IA: return getAmounts(quantity, phaseIndex, constituentIndex, out);
     case MU:

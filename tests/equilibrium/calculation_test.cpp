@@ -567,5 +567,23 @@ TEST(CalculationResults, AVolumeThatNoDoubleHoldsInTheCallersUnitIsNotAvailable)
   }
 }
 
+// So can the pressure itself: 1e304 bar is a double, 1e309 Pa is not. P in Pa is then not available.
+TEST(CalculationResults, APressureThatNoDoubleHoldsInTheCallersUnitIsNotAvailable) {
+  loadSystem("data/c-h-o.dat");
+  ASSERT_EQ(setc("T", 0, 0, 2000.0), 0);
+  ASSERT_EQ(setc("P", 0, 0, 1e304), 0);
+  const double amounts[3] = {1, 4, 4};
+  for (const int32_t c : {1, 2, 3}) ASSERT_EQ(setc("IA", 0, c, amounts[c - 1]), 0);
+  const double values[2] = {0, 0};
+  ASSERT_EQ(call(QXTQCE, " ", int32_t{0}, int32_t{0}, values), 0);
+  double P = 0;
+  require(QXTQGETR, "P", int32_t{0}, int32_t{0}, &P);
+  EXPECT_EQ(P, 1e304);
+  require(QXTQCSU, "PRESSURE", "Pa");
+  P = -1;
+  EXPECT_EQ(call(QXTQGETR, "P", int32_t{0}, int32_t{0}, &P), PHASICA_STREAM_CONSTITUENT_ELIMINATED);
+  EXPECT_EQ(P, -1);
+}
+
 }  // namespace
 }  // namespace phasica::test
