@@ -8,9 +8,10 @@
 //   ln(sum_j a_jc n_j) = ln b_c   for every component,   and   ln(sum_j exp(s_j)) = 0.
 // In the logarithms a component whose amount falls or rises by orders of magnitude is one Newton step
 // away, where its amount itself would be one step per factor e. Newton's method starts from the
-// potentials that fit the last equilibrium at the new G/RT, and cuts each step where it would move the
-// logarithm of a constituent that holds a share of the mixture by more than a bound. The passes then go
-// on from that equilibrium as they do from the last one: a first pass that moves nothing confirms it.
+// potentials at which it settled last, where they gave the last equilibrium, or else from those that fit
+// the last equilibrium at the new G/RT, and cuts each step where it would move the logarithm of a
+// constituent that holds a share of the mixture by more than a bound. The passes then go on from that
+// equilibrium as they do from the last one: a first pass that moves nothing confirms it.
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -46,6 +47,9 @@ constexpr double lastStep = 1e-6;
 /// A step that moves no logarithm by more than this moves the amounts by the series of the exponential
 /// to its sixth power, whose error is below a part in 1e24: cheaper than an exponential of each.
 constexpr double seriesStep = 1e-3;
+
+/// The last equilibrium is that of the last start when the amounts of its constituents agree to this share.
+constexpr double lastStartAgreement = 1e-6;
 
 /// exp(c), |c| <= seriesStep.
 double expOfSmall(double c) {
@@ -211,6 +215,29 @@ PerComponent<double> incomingAmounts() {
   return b;
 }
 
+/// The potentials at which the last start settled, with what they settled for: the mixture, the
+/// formulas of its members and the amounts that they gave them. A restart from those amounts (the passes
+/// that confirmed them move them by far less than lastStartAgreement) at another T, P or amounts brought
+/// in starts Newton's method from these potentials: a fit of the amounts would give them again but for
+/// the change of G/RT, which the first steps take up as well.
+struct SettledStart {
+  int phase = 0;
+  Members members;
+  PerConstituent<double> amounts{};
+  Array<double, maxComponents + 1> z{};
+
+  /// Whether the last equilibrium is the one that this start gave `members` of phase `p`.
+  bool gaveLastEquilibrium(int p, const Members& now) const {
+    if (p != phase || now.size() != members.size()) return false;
+    return allOf(now.positions(), [&](int i) {
+      const Member& m = now[i];
+      return m.name == members[i].name && m.a == members[i].a &&
+             std::abs(SPAMT[m.name] - amounts[i]) <= lastStartAgreement * amounts[i];
+    });
+  }
+};
+SettledStart lastStart;
+
 template <int C>
 bool follow(int p, const Members& members) {
   if constexpr (C == 0) {
@@ -218,11 +245,24 @@ bool follow(int p, const Members& members) {
   } else {
     const PerComponent<double> b = incomingAmounts();
     if (!allOf(upTo(C), [&](int c) { return b[c] > 0; })) return false;
+    // From the potentials of the last start where they gave the last equilibrium, else (and where they
+    // do not settle from there) from the fit of that equilibrium.
     Unknowns<C> z{};
     PerConstituent<double> n{};
-    if (!fitLastEquilibrium<C>(members, z) || !settle<C>(members, b, n, z)) return false;
+    const bool fromLastStart = lastStart.gaveLastEquilibrium(p, members);
+    if (fromLastStart) {
+      for (int k = 1; k <= C + 1; ++k) z[k] = lastStart.z[k];
+    }
+    lastStart.phase = 0;
+    if (!(fromLastStart && settle<C>(members, b, n, z))) {
+      if (!fitLastEquilibrium<C>(members, z) || !settle<C>(members, b, n, z)) return false;
+    }
     // Amounts below the finest vanishing amount are none, as the passes would leave them.
     for (const int i : members.positions()) SPAMT[members[i].name] = n[i] >= fineThreshold ? n[i] : 0;
+    lastStart.phase = p;
+    lastStart.members = members;
+    for (const int i : members.positions()) lastStart.amounts[i] = SPAMT[members[i].name];
+    for (int k = 1; k <= C + 1; ++k) lastStart.z[k] = z[k];
     PHAMT[p] = ARRSUM(PHRANGE[p].all(), SPAMT);
     // The potential of a row is that of its reference constituent, or of its component.
     for (const int k : upTo(NROW)) {
