@@ -45,15 +45,17 @@ constexpr double settled = 1e-14;
 /// sweep.
 constexpr double lastStep = 1e-6;
 /// A step that moves no logarithm by more than this moves the amounts by the series of the exponential
-/// to its sixth power, whose error is below a part in 1e24: cheaper than an exponential of each.
-constexpr double seriesStep = 1e-3;
+/// to its ninth power, whose error is below a part in 1e19: cheaper than an exponential of each.
+constexpr double seriesStep = 0.05;
 
 /// The last equilibrium is that of the last start when the amounts of its constituents agree to this share.
 constexpr double lastStartAgreement = 1e-6;
 
-/// exp(c), |c| <= seriesStep.
+/// exp(c), |c| <= seriesStep: 1 + c (1 + c/2 (1 + c/3 (... (1 + c/9)))).
 double expOfSmall(double c) {
-  return 1 + c * (1 + c * (1.0 / 2 + c * (1.0 / 6 + c * (1.0 / 24 + c * (1.0 / 120 + c / 720)))));
+  double series = 1;
+  for (int k = 9; k >= 1; --k) series = 1 + c * series / k;
+  return series;
 }
 
 /// A constituent of the mixture with its formula in the system components and its G/RT.
