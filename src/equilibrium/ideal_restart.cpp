@@ -143,12 +143,11 @@ bool fitLastEquilibrium(const Members& members, Unknowns<C>& z) {
 }
 
 /// Newton's method over C components (a constant, so that the loops over them unroll): the amounts n
-/// of the members at the potentials where the mixture holds the amounts b; false when they do not
-/// settle.
+/// of the members at the potentials where the mixture holds the amounts b, from the potentials z (and
+/// the amounts n at them when `atPotentials`); false when they do not settle.
 template <int C>
-bool settle(const Members& members, const PerComponent<double>& b, PerConstituent<double>& n,
-            Unknowns<C>& z) {
-  bool atPotentials = false;  // n holds the amounts at z already
+bool settle(const Members& members, const PerComponent<double>& b, PerConstituent<double>& n, Unknowns<C>& z,
+            bool atPotentials) {
   for (int step = 1; step <= maxSteps; ++step) {
     // One sweep: the amounts at z, what they hold of each component, and the moments sum_j a_jc a_jl n_j.
     PerComponent<double> held{};
@@ -217,25 +216,38 @@ PerComponent<double> incomingAmounts() {
   return b;
 }
 
-/// The potentials at which the last start settled, with what they settled for: the mixture, the
-/// formulas of its members and the amounts that they gave them. A restart from those amounts (the passes
-/// that confirmed them move them by far less than lastStartAgreement) at another T, P or amounts brought
-/// in starts Newton's method from these potentials: a fit of the amounts would give them again but for
-/// the change of G/RT, which the first steps take up as well.
+/// The potentials at which the last start settled, with what they settled for: the mixture, its members
+/// with their formulas and G/RT, the amounts at the potentials and those that it gave the mixture. A
+/// restart from those amounts (the passes that confirmed them move them by far less than
+/// lastStartAgreement) at another T, P or amounts brought in starts Newton's method from these
+/// potentials: a fit of the amounts would give them again but for the change of G/RT, which the first
+/// steps take up as well. Where no G/RT has moved by more than seriesStep, the amounts at the potentials
+/// follow by the series, n_j exp(G_j/RT before - G_j/RT now), and the first sweep needs no exponential.
 struct SettledStart {
   int phase = 0;
   Members members;
-  PerConstituent<double> amounts{};
+  PerConstituent<double> atPotentials{};
+  PerConstituent<double> given{};
   Array<double, maxComponents + 1> z{};
 
-  /// Whether the last equilibrium is the one that this start gave `members` of phase `p`.
+  /// Whether the last equilibrium is the one that this start gave `now`, the members of phase `p`.
   bool gaveLastEquilibrium(int p, const Members& now) const {
     if (p != phase || now.size() != members.size()) return false;
     return allOf(now.positions(), [&](int i) {
       const Member& m = now[i];
       return m.name == members[i].name && m.a == members[i].a &&
-             std::abs(SPAMT[m.name] - amounts[i]) <= lastStartAgreement * amounts[i];
+             std::abs(SPAMT[m.name] - given[i]) <= lastStartAgreement * given[i];
     });
+  }
+
+  /// The potentials into z, and whether the amounts at them, at the G/RT of `now`, went into n.
+  template <int C>
+  bool restore(const Members& now, Unknowns<C>& z, PerConstituent<double>& n) const {
+    for (int k = 1; k <= C + 1; ++k) z[k] = this->z[k];
+    const auto moved = [&](int i) { return members[i].G - now[i].G; };
+    if (!allOf(now.positions(), [&](int i) { return std::abs(moved(i)) <= seriesStep; })) return false;
+    for (const int i : now.positions()) n[i] = atPotentials[i] * expOfSmall(moved(i));
+    return true;
   }
 };
 SettledStart lastStart;
@@ -251,19 +263,21 @@ bool follow(int p, const Members& members) {
     // do not settle from there) from the fit of that equilibrium.
     Unknowns<C> z{};
     PerConstituent<double> n{};
-    const bool fromLastStart = lastStart.gaveLastEquilibrium(p, members);
-    if (fromLastStart) {
-      for (int k = 1; k <= C + 1; ++k) z[k] = lastStart.z[k];
+    bool settled = false;
+    if (lastStart.gaveLastEquilibrium(p, members)) {
+      const bool atPotentials = lastStart.restore<C>(members, z, n);
+      settled = settle<C>(members, b, n, z, atPotentials);
     }
     lastStart.phase = 0;
-    if (!(fromLastStart && settle<C>(members, b, n, z))) {
-      if (!fitLastEquilibrium<C>(members, z) || !settle<C>(members, b, n, z)) return false;
-    }
+    if (!settled && (!fitLastEquilibrium<C>(members, z) || !settle<C>(members, b, n, z, false))) return false;
     // Amounts below the finest vanishing amount are none, as the passes would leave them.
     for (const int i : members.positions()) SPAMT[members[i].name] = n[i] >= fineThreshold ? n[i] : 0;
     lastStart.phase = p;
     lastStart.members = members;
-    for (const int i : members.positions()) lastStart.amounts[i] = SPAMT[members[i].name];
+    for (const int i : members.positions()) {
+      lastStart.atPotentials[i] = n[i];
+      lastStart.given[i] = SPAMT[members[i].name];
+    }
     for (int k = 1; k <= C + 1; ++k) lastStart.z[k] = z[k];
     PHAMT[p] = ARRSUM(PHRANGE[p].all(), SPAMT);
     // The potential of a row is that of its reference constituent, or of its component.
