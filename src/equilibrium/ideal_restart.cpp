@@ -182,7 +182,7 @@ bool settle(const Members& members, const PerComponent<double>& b, PerConstituen
     if (!solveScaled<C + 1>(system, d)) return false;
     double cut = 1;
     double largest = 0;
-    PerConstituent<double> changes{};
+    PerConstituent<double> changes;  // of the members: each is set before it is read
     for (const int i : members.positions()) {
       double change = d[C + 1];
       for (int c = 1; c <= C; ++c) change += members[i].a[c] * d[c];
