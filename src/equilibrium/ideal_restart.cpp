@@ -262,7 +262,7 @@ bool follow(int p, const Members& members) {
     // From the potentials of the last start where they gave the last equilibrium, else (and where they
     // do not settle from there) from the fit of that equilibrium.
     Unknowns<C> z{};
-    PerConstituent<double> n{};
+    PerConstituent<double> n;  // of the members: the first sweep sets them, or restore()
     bool settled = false;
     if (lastStart.gaveLastEquilibrium(p, members)) {
       const bool atPotentials = lastStart.restore<C>(members, z, n);
@@ -308,10 +308,8 @@ bool followPotentials(int p) {
   Members members;
   for (const int j : PHRANGE[p].all()) {
     if (SPWST[j] != WorkingStatus::entered) continue;
-    Member member{.name = j, .a = {}, .G = GRT[j]};
-    for (const int c : components()) member.a[c] = STOICH0[j][c];
-    if (anyOf(components(), [&](int c) { return member.a[c] < 0; })) return false;
-    members.add(member);
+    if (anyOf(components(), [&](int c) { return STOICH0[j][c] < 0; })) return false;
+    members.add({.name = j, .a = STOICH0[j], .G = GRT[j]});
   }
   if (members.empty()) return false;
   return withConstantRows(NEL, [&](auto rows) { return follow<rows>(p, members); });
