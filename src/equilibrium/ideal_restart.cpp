@@ -13,6 +13,7 @@
 // constituent that holds a share of the mixture by more than a bound. The passes then go on from that
 // equilibrium as they do from the last one: a first pass that moves nothing confirms it.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -51,10 +52,15 @@ constexpr double seriesStep = 0.05;
 /// The last equilibrium is that of the last start when the amounts of its constituents agree to this share.
 constexpr double lastStartAgreement = 1e-6;
 
-/// exp(c), |c| <= seriesStep: 1 + c (1 + c/2 (1 + c/3 (... (1 + c/9)))).
+/// exp(c), |c| <= seriesStep: the sum of c^k / k! for k = 0 to 9, by Horner's rule.
 double expOfSmall(double c) {
-  double series = 1;
-  for (int k = 9; k >= 1; --k) series = 1 + c * series / k;
+  constexpr auto coefficients = [] {
+    std::array<double, 10> inverseFactorials{1};
+    for (int k = 1; k < 10; ++k) inverseFactorials[k] = inverseFactorials[k - 1] / k;
+    return inverseFactorials;
+  }();
+  double series = coefficients[9];
+  for (int k = 8; k >= 0; --k) series = series * c + coefficients[k];
   return series;
 }
 
