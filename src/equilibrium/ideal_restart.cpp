@@ -99,8 +99,11 @@ bool solveScaled(NewtonSystem& system, Array<double, size>& x) {
       if (std::abs(A[r][c]) > std::abs(A[pivot][c])) pivot = r;
     }
     if (!(std::abs(A[pivot][c]) > 0)) return false;
-    for (int l = 1; l <= size; ++l) std::swap(A[c][l], A[pivot][l]);
-    std::swap(b[c], b[pivot]);
+    // The columns before c are not read again.
+    if (pivot != c) {
+      for (int l = c; l <= size; ++l) std::swap(A[c][l], A[pivot][l]);
+      std::swap(b[c], b[pivot]);
+    }
     for (int r = c + 1; r <= size; ++r) {
       const double factor = A[r][c] / A[c][c];
       for (int l = c + 1; l <= size; ++l) A[r][l] -= factor * A[c][l];
