@@ -8,10 +8,12 @@
 //   ln(sum_j a_jc n_j) = ln b_c   for every component,   and   ln(sum_j exp(s_j)) = 0.
 // In the logarithms a component whose amount falls or rises by orders of magnitude is one Newton step
 // away, where its amount itself would be one step per factor e. Newton's method starts from the
-// potentials that fit the last equilibrium at the new G/RT, and cuts each step where it would move the
-// logarithm of a constituent that holds a share of the mixture by more than a bound. The passes then go
-// on from that equilibrium as they do from the last one: a first pass that moves nothing confirms it.
+// potentials at which it settled last, where they gave the last equilibrium, or else from those that fit
+// the last equilibrium at the new G/RT, and cuts each step where it would move the logarithm of a
+// constituent that holds a share of the mixture by more than a bound. The passes then go on from that
+// equilibrium as they do from the last one: a first pass that moves nothing confirms it.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -44,12 +46,22 @@ constexpr double settled = 1e-14;
 /// sweep.
 constexpr double lastStep = 1e-6;
 /// A step that moves no logarithm by more than this moves the amounts by the series of the exponential
-/// to its sixth power, whose error is below a part in 1e24: cheaper than an exponential of each.
-constexpr double seriesStep = 1e-3;
+/// to its ninth power, whose error is below a part in 1e19: cheaper than an exponential of each.
+constexpr double seriesStep = 0.05;
 
-/// exp(c), |c| <= seriesStep.
+/// The last equilibrium is that of the last start when the amounts of its constituents agree to this share.
+constexpr double lastStartAgreement = 1e-6;
+
+/// exp(c), |c| <= seriesStep: the sum of c^k / k! for k = 0 to 9, by Horner's rule.
 double expOfSmall(double c) {
-  return 1 + c * (1 + c * (1.0 / 2 + c * (1.0 / 6 + c * (1.0 / 24 + c * (1.0 / 120 + c / 720)))));
+  constexpr auto coefficients = [] {
+    std::array<double, 10> inverseFactorials{1};
+    for (int k = 1; k < 10; ++k) inverseFactorials[k] = inverseFactorials[k - 1] / k;
+    return inverseFactorials;
+  }();
+  double series = coefficients[9];
+  for (int k = 8; k >= 0; --k) series = series * c + coefficients[k];
+  return series;
 }
 
 /// A constituent of the mixture with its formula in the system components and its G/RT.
@@ -87,8 +99,11 @@ bool solveScaled(NewtonSystem& system, Array<double, size>& x) {
       if (std::abs(A[r][c]) > std::abs(A[pivot][c])) pivot = r;
     }
     if (!(std::abs(A[pivot][c]) > 0)) return false;
-    for (int l = 1; l <= size; ++l) std::swap(A[c][l], A[pivot][l]);
-    std::swap(b[c], b[pivot]);
+    // The columns before c are not read again.
+    if (pivot != c) {
+      for (int l = c; l <= size; ++l) std::swap(A[c][l], A[pivot][l]);
+      std::swap(b[c], b[pivot]);
+    }
     for (int r = c + 1; r <= size; ++r) {
       const double factor = A[r][c] / A[c][c];
       for (int l = c + 1; l <= size; ++l) A[r][l] -= factor * A[c][l];
@@ -137,12 +152,11 @@ bool fitLastEquilibrium(const Members& members, Unknowns<C>& z) {
 }
 
 /// Newton's method over C components (a constant, so that the loops over them unroll): the amounts n
-/// of the members at the potentials where the mixture holds the amounts b; false when they do not
-/// settle.
+/// of the members at the potentials where the mixture holds the amounts b, from the potentials z (and
+/// the amounts n at them when `atPotentials`); false when they do not settle.
 template <int C>
-bool settle(const Members& members, const PerComponent<double>& b, PerConstituent<double>& n,
-            Unknowns<C>& z) {
-  bool atPotentials = false;  // n holds the amounts at z already
+bool settle(const Members& members, const PerComponent<double>& b, PerConstituent<double>& n, Unknowns<C>& z,
+            bool atPotentials) {
   for (int step = 1; step <= maxSteps; ++step) {
     // One sweep: the amounts at z, what they hold of each component, and the moments sum_j a_jc a_jl n_j.
     PerComponent<double> held{};
@@ -177,7 +191,7 @@ bool settle(const Members& members, const PerComponent<double>& b, PerConstituen
     if (!solveScaled<C + 1>(system, d)) return false;
     double cut = 1;
     double largest = 0;
-    PerConstituent<double> changes{};
+    PerConstituent<double> changes;  // of the members: each is set before it is read
     for (const int i : members.positions()) {
       double change = d[C + 1];
       for (int c = 1; c <= C; ++c) change += members[i].a[c] * d[c];
@@ -211,6 +225,42 @@ PerComponent<double> incomingAmounts() {
   return b;
 }
 
+/// The potentials at which the last start settled, with what they settled for: the mixture, its members
+/// with their formulas and G/RT, the amounts at the potentials and those that it gave the mixture. A
+/// restart from those amounts (the passes that confirmed them move them by far less than
+/// lastStartAgreement) at another T, P or amounts brought in starts Newton's method from these
+/// potentials: a fit of the amounts would give them again but for the change of G/RT, which the first
+/// steps take up as well. Where no G/RT has moved by more than seriesStep, the amounts at the potentials
+/// follow by the series, n_j exp(G_j/RT before - G_j/RT now), and the first sweep needs no exponential.
+struct SettledStart {
+  int phase = 0;
+  Members members;
+  PerConstituent<double> atPotentials{};
+  PerConstituent<double> given{};
+  Array<double, maxComponents + 1> z{};
+
+  /// Whether the last equilibrium is the one that this start gave `now`, the members of phase `p`.
+  bool gaveLastEquilibrium(int p, const Members& now) const {
+    if (p != phase || now.size() != members.size()) return false;
+    return allOf(now.positions(), [&](int i) {
+      const Member& m = now[i];
+      return m.name == members[i].name && m.a == members[i].a &&
+             std::abs(SPAMT[m.name] - given[i]) <= lastStartAgreement * given[i];
+    });
+  }
+
+  /// The potentials into z, and whether the amounts at them, at the G/RT of `now`, went into n.
+  template <int C>
+  bool restore(const Members& now, Unknowns<C>& z, PerConstituent<double>& n) const {
+    for (int k = 1; k <= C + 1; ++k) z[k] = this->z[k];
+    const auto moved = [&](int i) { return members[i].G - now[i].G; };
+    if (!allOf(now.positions(), [&](int i) { return std::abs(moved(i)) <= seriesStep; })) return false;
+    for (const int i : now.positions()) n[i] = atPotentials[i] * expOfSmall(moved(i));
+    return true;
+  }
+};
+SettledStart lastStart;
+
 template <int C>
 bool follow(int p, const Members& members) {
   if constexpr (C == 0) {
@@ -218,11 +268,26 @@ bool follow(int p, const Members& members) {
   } else {
     const PerComponent<double> b = incomingAmounts();
     if (!allOf(upTo(C), [&](int c) { return b[c] > 0; })) return false;
+    // From the potentials of the last start where they gave the last equilibrium, else (and where they
+    // do not settle from there) from the fit of that equilibrium.
     Unknowns<C> z{};
-    PerConstituent<double> n{};
-    if (!fitLastEquilibrium<C>(members, z) || !settle<C>(members, b, n, z)) return false;
+    PerConstituent<double> n;  // of the members: the first sweep sets them, or restore()
+    bool settled = false;
+    if (lastStart.gaveLastEquilibrium(p, members)) {
+      const bool atPotentials = lastStart.restore<C>(members, z, n);
+      settled = settle<C>(members, b, n, z, atPotentials);
+    }
+    lastStart.phase = 0;
+    if (!settled && (!fitLastEquilibrium<C>(members, z) || !settle<C>(members, b, n, z, false))) return false;
     // Amounts below the finest vanishing amount are none, as the passes would leave them.
     for (const int i : members.positions()) SPAMT[members[i].name] = n[i] >= fineThreshold ? n[i] : 0;
+    lastStart.phase = p;
+    lastStart.members = members;
+    for (const int i : members.positions()) {
+      lastStart.atPotentials[i] = n[i];
+      lastStart.given[i] = SPAMT[members[i].name];
+    }
+    for (int k = 1; k <= C + 1; ++k) lastStart.z[k] = z[k];
     PHAMT[p] = ARRSUM(PHRANGE[p].all(), SPAMT);
     // The potential of a row is that of its reference constituent, or of its component.
     for (const int k : upTo(NROW)) {
@@ -252,10 +317,8 @@ bool followPotentials(int p) {
   Members members;
   for (const int j : PHRANGE[p].all()) {
     if (SPWST[j] != WorkingStatus::entered) continue;
-    Member member{.name = j, .a = {}, .G = GRT[j]};
-    for (const int c : components()) member.a[c] = STOICH0[j][c];
-    if (anyOf(components(), [&](int c) { return member.a[c] < 0; })) return false;
-    members.add(member);
+    if (anyOf(components(), [&](int c) { return STOICH0[j][c] < 0; })) return false;
+    members.add({.name = j, .a = STOICH0[j], .G = GRT[j]});
   }
   if (members.empty()) return false;
   return withConstantRows(NEL, [&](auto rows) { return follow<rows>(p, members); });

@@ -71,7 +71,10 @@ template <class Meaning, std::size_t N>
     static_cast<void>(RAISEERR(PHASICA_UNKNOWN_OPTION, word.substr(0, 1)));
     return nullptr;
   }
+  // Most keywords differ from the word in its first letter: that test comes first.
+  const char first = upperCase(word[0]);
   for (const Keyword<Meaning>& keyword : table.keywords) {
+    if (keyword.word[0] != first) continue;
     if (static_cast<int>(word.size()) >= keyword.shortestWord && MATCHKEY(word, keyword.word))
       return &keyword;
   }
@@ -88,11 +91,14 @@ template <class Meaning, std::size_t N>
   return keyword->meaning;
 }
 
-/// Whether the positions of a table ascend, and, if its meanings are numbered, are their numbers.
+/// Whether the words of a table are written in capitals (findKeyword compares their first letters as
+/// they are), its positions ascend, and, if its meanings are numbered, are their numbers.
 template <class Meaning, std::size_t N>
-consteval bool wellNumbered(const KeywordTable<Meaning, N>& table, bool meaningsAreNumbers) {
+consteval bool wellFormed(const KeywordTable<Meaning, N>& table, bool meaningsAreNumbers) {
   int last = 0;
   for (const Keyword<Meaning>& keyword : table.keywords) {
+    if (keyword.word.empty() || !std::ranges::all_of(keyword.word, [](char c) { return upperCase(c) == c; }))
+      return false;
     if (keyword.position <= last) return false;
     if (meaningsAreNumbers && static_cast<int>(keyword.meaning) != keyword.position) return false;
     last = keyword.position;
@@ -278,11 +284,11 @@ inline constexpr KeywordTable<DataOption, 9> data{
 inline constexpr KeywordTable<ExcessKind, 2> excessKind{
     {{{1, "G", ExcessKind::gibbsEnergy}, {2, "M", ExcessKind::magnetic}}}};
 
-static_assert(wellNumbered(ioSetting, true) && wellNumbered(outputChannel, false) &&
-              wellNumbered(unitCategory, false) && wellNumbered(status, false) &&
-              wellNumbered(quantity, true) && wellNumbered(target, true) && wellNumbered(mapping, true) &&
-              wellNumbered(pureDatum, true) && wellNumbered(property, false) && wellNumbered(limit, true) &&
-              wellNumbered(data, true) && wellNumbered(excessKind, true));
+static_assert(wellFormed(ioSetting, true) && wellFormed(outputChannel, false) &&
+              wellFormed(unitCategory, false) && wellFormed(status, false) && wellFormed(quantity, true) &&
+              wellFormed(target, true) && wellFormed(mapping, true) && wellFormed(pureDatum, true) &&
+              wellFormed(property, false) && wellFormed(limit, true) && wellFormed(data, true) &&
+              wellFormed(excessKind, true));
 
 }  // namespace keywords
 }  // namespace phasica
