@@ -473,6 +473,10 @@ void SOLNEVAL(int p, SolutionMode mode) {
   if (mode == SolutionMode::refreshAmounts) refreshAmounts(p);
 }
 
+bool givesOnlyPotentials(int phase) {
+  return !HASEXCESS(phase, SolutionMode::refreshAmounts) && PHRANGE[phase].marked().empty();
+}
+
 bool SAMECOMP(int phase, int other, double tolerance) {
   if (!isMixture(phase) || !isMixture(other) || phase < 1 || other < 1) return false;
   // The ordered phase is the one whose composition is expressed in the other's constituents.

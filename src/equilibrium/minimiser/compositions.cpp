@@ -436,11 +436,16 @@ class CompositionUpdate {
 
 }  // namespace
 
-void PHUPDT(int phase) {
+bool updateFractions(int phase) {
   const Range all = PHRANGE[phase].all();
   PHAMT[phase] = ARRSUM(all, SPAMT);
-  if (PHAMT[phase] == 0) return;
+  if (PHAMT[phase] == 0) return false;
   ARRDIVCPY(all, XFRAC, SPAMT, PHAMT[phase]);
+  return true;
+}
+
+void PHUPDT(int phase) {
+  if (!updateFractions(phase)) return;
   if (CECTRL.fixedVolume > 0 && phase == gasPhase) {
     updatePressure();
     flagNonPositivePressure(phase);  // before any model sees the pressure

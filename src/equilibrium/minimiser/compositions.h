@@ -7,6 +7,10 @@ namespace phasica {
 /// pressure when a volume is given.
 void PHUPDT(int phase);
 
+/// The amount and fractions of a mixture alone, without its evaluation: its potentials stay those of
+/// its last evaluation. False when it has no amount, which leaves the fractions as they were.
+bool updateFractions(int phase);
+
 /// Whether the pressure at which the gas fills the given volume has settled to within `tolerance` of
 /// itself: the gas was last evaluated at PSAVE and left the pressure for the next pass, which a real gas
 /// still moves by about B/V of the difference each pass. So it has without a volume condition, or

@@ -532,9 +532,17 @@ int subsetStep() {
   return gasBasis ? gasPhase : 2;
 }
 
+/// The stages through which the evaluation of mixtures may wait after a first step from an equilibrium
+/// that moved nothing (Pass::unevaluated): they read no potential of those mixtures. The others may.
+bool leavesEvaluationWaiting(Stage stage) {
+  using enum Stage;
+  return stage == adapt || stage == count || stage == confirm || stage == finish || stage == exit;
+}
+
 }  // namespace
 
 Stage runStage(Stage stage, Search& search, Pass& pass) {
+  if (!pass.unevaluated.empty() && !leavesEvaluationWaiting(stage)) evaluateWaitingMixtures(pass);
   switch (stage) {
     case Stage::init: return startAgain(search);
     case Stage::assemble: return assembleCompounds(search);

@@ -20,6 +20,7 @@
 #include "equilibrium/minimiser/search.h"
 #include "equilibrium/minimiser/stability.h"
 #include "models/component_potentials.h"
+#include "models/solution_phase.h"
 #include "records/conditions.h"
 #include "records/model_state.h"
 
@@ -200,10 +201,47 @@ std::optional<Stage> removeVanishing(Search& search, Pass& pass) {
   return std::nullopt;
 }
 
+/// Whether a full step moved no amount by more than startMove of itself, `change(j)` being the change of
+/// a participant j: then the start is an equilibrium of the assemblage already, far inside the tolerance
+/// to which the passes settle, and the passes that would follow could move it only by as little again.
+template <class Change>
+bool stepKeptTheStart(Change change) {
+  if (STEPREC.STPFAC != 1 || STPFLAG != 0) return false;
+  const bool mixturesStill = allOf(PHCL2, [&](const Participant& p) {
+    return std::abs(change(p.constituent)) <= startMove * SPAMT[p.constituent];
+  });
+  // The corrections of the compounds are relative to their amounts.
+  return mixturesStill &&
+         allOf(ASMWORK.ASMSPL, [](int c) { return SPAMT[c] > tiny && std::abs(SPDELTA[c]) <= startMove; });
+}
+
+/// Whether the first pass from an equilibrium left it where it was (SPDELTA holds the changes).
+bool firstPassLeftTheStart() {
+  return pressureSettled(startMove) && stepKeptTheStart([](int j) { return SPDELTA[j]; });
+}
+
+/// A mixture of the assemblage whose evaluation may wait after a first step from an equilibrium that
+/// moved nothing, until a stage that reads its potentials (runStage): it gives nothing but potentials,
+/// no volume ties the pressure to its amount, it has no gap copy to be compared with, and no entered
+/// constituent without an amount, for which a revival would evaluate it.
+bool evaluationMayWait(int p) {
+  return givesOnlyPotentials(p) && NGAPCPY(p) == 0 && !(CECTRL.fixedVolume > 0 && p == gasPhase) &&
+         allOf(PHRANGE[p].all(), [](int j) { return SPAMT[j] > 0 || !enteredOnRows(j); });
+}
+
 /// The phase totals after the step; a gap copy that has become negligible leaves, a mixture that has
-/// lost its amount goes to the search.
-std::optional<Stage> updateTotals(Search& search) {
-  for (const int p : ASMWORK.ASMPHL) PHUPDT(p);
+/// lost its amount goes to the search. A first step from an equilibrium that moved nothing mostly ends
+/// the minimisation, which then has no use for the potentials of the new amounts.
+std::optional<Stage> updateTotals(Search& search, Pass& pass) {
+  // SPDELTA of a participant holds its amount before the step.
+  const bool mayWait = search.confirmsStart && stepKeptTheStart([](int j) { return SPDELTA[j] - SPAMT[j]; });
+  for (const int p : ASMWORK.ASMPHL) {
+    if (mayWait && evaluationMayWait(p)) {
+      if (updateFractions(p)) pass.unevaluated.add(p);
+    } else {
+      PHUPDT(p);
+    }
+  }
   for (const int p : ASMWORK.ASMPHL) {
     if (NGAPCPY(p) == 0) continue;
     const int copy = GAPCOPY1(p);
@@ -245,20 +283,6 @@ std::optional<Stage> testAssemblage(Pass& pass) {
     }
   }
   return std::nullopt;
-}
-
-/// Whether the first pass from an equilibrium took a full step that moved no amount by more than
-/// startMove of itself: then the start is an equilibrium of the assemblage already, far inside the
-/// tolerance to which the passes settle, and the passes that would follow could move it only by as
-/// little again.
-bool firstPassLeftTheStart() {
-  if (STEPREC.STPFAC != 1 || STPFLAG != 0 || !pressureSettled(startMove)) return false;
-  const bool mixturesStill = allOf(PHCL2, [](const Participant& p) {
-    return std::abs(SPDELTA[p.constituent]) <= startMove * SPAMT[p.constituent];
-  });
-  // The corrections of the compounds are relative to their amounts.
-  return mixturesStill &&
-         allOf(ASMWORK.ASMSPL, [](int c) { return SPAMT[c] > tiny && std::abs(SPDELTA[c]) <= startMove; });
 }
 
 }  // namespace
@@ -351,8 +375,8 @@ Stage updateAmounts(Search& search, Pass& pass) {
   if (NASMSOL() > 0) {
     if (const auto jump = removeVanishing(search, pass)) return *jump;
   }
-  // The next pass, and the tests below, need the totals and potentials of the new amounts.
-  if (const auto jump = updateTotals(search)) return *jump;
+  // The next pass needs the totals and potentials of the new amounts, the tests below the totals.
+  if (const auto jump = updateTotals(search, pass)) return *jump;
 
   for (const auto& [j, row] : PHCL2) SPDELTA[j] -= SPAMT[j];
   return Stage::adapt;
@@ -501,6 +525,11 @@ Stage checkConvergence(Search& search, Pass& pass) {
 Stage confirmStart(Search& search, Pass& pass) {
   if (const auto jump = testAssemblage(pass)) return *jump;
   return GMMODE == 0 ? finishWith(search, 0) : Stage::pass;
+}
+
+void evaluateWaitingMixtures(Pass& pass) {
+  for (const int p : pass.unevaluated) PHUPDT(p);
+  pass.unevaluated.clear();
 }
 
 }  // namespace phasica::minimiser

@@ -83,6 +83,9 @@ struct Pass {
   int NQUIET = 0;        ///< quiet passes with a small cap
   bool POTMOVE = false;  ///< a potential of the assemblage moved: look for a constituent to revive
   int NACTCOL = 0;       ///< the active columns of the last pass: participants, compounds, potential rows
+  /// After a first step from an equilibrium that moved nothing, the mixtures whose evaluation waits: they
+  /// have the fractions of their new amounts and the potentials of the old ones.
+  List<int, maxMixtures> unevaluated;
 };
 
 /// Runs one stage and names the next.
@@ -99,6 +102,9 @@ struct Pass {
 [[nodiscard]] Stage watchQuietPasses(Search& search, Pass& pass);
 [[nodiscard]] Stage checkConvergence(Search& search, Pass& pass);
 [[nodiscard]] Stage confirmStart(Search& search, Pass& pass);
+
+/// Evaluates the mixtures whose evaluation waits (Pass::unevaluated), before anything reads them.
+void evaluateWaitingMixtures(Pass& pass);
 
 // ---- The limits of the passes
 

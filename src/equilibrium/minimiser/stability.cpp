@@ -39,6 +39,8 @@ constexpr double vanishingAmount = 1e-68;
 constexpr int maxTestPasses = 12000;
 constexpr int maxTestStarts = 4 * maxConstituents;  ///< new demixed starts of one candidate
 constexpr double largestStepRatio = 32;
+/// The passes of an assemblage from which the iteration watches for a stall.
+constexpr int stallWatchedFrom = 1500;
 
 bool hasMixtures() { return !mixtureConstituents().empty(); }
 int assemblageMixtures() { return ASMWORK.ASMPHL.size(); }
@@ -94,8 +96,10 @@ LastChange LASTCHANGE;
 
 /// Whether the amounts move towards a limit: their largest change has fallen since the pass before.
 /// Near the top of a miscibility gap the passes approach the compositions of the two copies by a
-/// constant share of the distance per pass, however slowly, while the potentials hardly move.
+/// constant share of the distance per pass, however slowly, while the potentials hardly move. Only the
+/// watch for a stall asks, from the pass after the first that records the change.
 bool amountsApproachALimit() {
+  if (GMITER < stallWatchedFrom - 1) return false;
   const LastChange last = LASTCHANGE;
   LASTCHANGE = {.entry = TRIED.size(), .pass = GMITER, .change = largestChange()};
   return last.entry == LASTCHANGE.entry && last.pass == GMITER - 1 && LASTCHANGE.change < last.change;
@@ -532,7 +536,7 @@ IterationResult ASMITER() {
   // do not approach a limit. Near the top of a miscibility gap the potentials hardly depend on the
   // compositions of the two copies, which the passes approach slowly but steadily: that is no stall.
   const bool approaching = amountsApproachALimit();
-  if (GMITER >= 1500 && ASMWORK.size() > 1 && fixedPotentialsUnmoved() && !approaching) {
+  if (GMITER >= stallWatchedFrom && ASMWORK.size() > 1 && fixedPotentialsUnmoved() && !approaching) {
     return IterationResult::stalled;
   }
   const double tolerance = convergenceTolerance();
