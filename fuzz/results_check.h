@@ -104,6 +104,18 @@ inline bool allFinite(const std::vector<double>& values) {
   return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
+/// Whether T or P are read in the units in which the library calculates.
+inline bool inUnitOfTheCalculation(std::string_view option) {
+  const bool temperature = option == "T";
+  if (!temperature && option != "P") return false;
+  char unit[8] = {};
+  int32_t error = 0;
+  QXTQGSU(temperature ? "TEMPERATURE" : "PRESSURE", temperature ? 11 : 8, unit, 8, &error);
+  const std::string_view given{unit, 8};
+  return error == 0 &&
+         given.substr(0, given.find_first_of(std::string_view{" \0", 2})) == (temperature ? "K" : "bar");
+}
+
 }  // namespace detail
 
 /// Checks the results of the calculation that has just succeeded; `closed` when every condition set is an
@@ -113,6 +125,10 @@ inline std::string resultProblem(bool closed) {
   int32_t error = 0;
   for (const char* option : {"T", "P", "VT", "G", "H", "S", "CP", "V"}) {
     const std::vector<double> value = result(option, 0, 0, 1, error);
+    // 608: a value that no double holds in the caller's units; a temperature in K or a pressure in bar,
+    // the units of the calculation, always has one.
+    if (error == 608 && detail::inUnitOfTheCalculation(option))
+      return std::string{"TQGETR "} + option + " gave 608";
     if (error != 0 && error != 608)
       return std::string{"TQGETR "} + option + " of the system gave " + std::to_string(error);
     if (error == 0 && !detail::allFinite(value)) return std::string{"TQGETR "} + option + " is not finite";

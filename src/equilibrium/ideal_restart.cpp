@@ -232,6 +232,9 @@ PerComponent<double> incomingAmounts() {
 /// potentials: a fit of the amounts would give them again but for the change of G/RT, which the first
 /// steps take up as well. Where no G/RT has moved by more than seriesStep, the amounts at the potentials
 /// follow by the series, n_j exp(G_j/RT before - G_j/RT now), and the first sweep needs no exponential.
+/// It outlives a new data-file and TQINI on purpose: only members of the same names and formulas, at the
+/// amounts it gave, take it up, and Newton's method must still settle from it, so a stale one is at
+/// worst a poor start, after which the fit is tried.
 struct SettledStart {
   int phase = 0;
   Members members;

@@ -66,6 +66,7 @@ std::optional<Stage> reviveConstituent(Pass& pass) {
   }
   if (best == 0 || bestAmount <= 1e-61) {
     for (const int p : ASMWORK.ASMPHL) PHUPDT(p);
+    pass.unevaluated.clear();  // none waits now
     pass.POTMOVE = false;
     return std::nullopt;
   }
@@ -221,9 +222,9 @@ bool firstPassLeftTheStart() {
 }
 
 /// A mixture of the assemblage whose evaluation may wait after a first step from an equilibrium that
-/// moved nothing, until a stage that reads its potentials (runStage): it gives nothing but potentials,
-/// no volume ties the pressure to its amount, it has no gap copy to be compared with, and no entered
-/// constituent without an amount, for which a revival would evaluate it.
+/// moved nothing, until a stage that reads its potentials (runStage) or a revival check evaluates it: it
+/// gives nothing but potentials, no volume ties the pressure to its amount, it has no gap copy to be
+/// compared with, and no entered constituent without an amount, for which a revival would evaluate it.
 bool evaluationMayWait(int p) {
   return givesOnlyPotentials(p) && NGAPCPY(p) == 0 && !(CECTRL.fixedVolume > 0 && p == gasPhase) &&
          allOf(PHRANGE[p].all(), [](int j) { return SPAMT[j] > 0 || !enteredOnRows(j); });
