@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/numeric.h"
 #include "base/restore.h"
@@ -348,10 +349,198 @@ void compoundEnergySeries(int p) {
   if (componentTerms) ARRADD(range.all(), MURT, added);
 }
 
+/// The factor PROD of an ionic term's value (spectators, powers of the vacancy's fraction, Q), and
+/// dG/dQ where Q is a factor.
+struct IonicFactors {
+  double prod = 1;
+  double byQ = 0;
+};
+
+/// What every kind of ionic term reads: its slot, the fractions y1 .. y4 of its members (TRMY) and Q.
+/// Each kind gives its factors, or nothing when its kernel skips the term.
+struct IonicSlot {
+  int p;
+  int m;
+  const ExcessSlot& term;
+  SlotValues V;
+  double Q;
+  double y1;
+  double y2;
+  double y3;
+  double y4;  ///< 0 for a kind of three members
+
+  int i(int k) const { return term.member[k].species; }
+  double& slope(int k) const { return slopeAt(term.member[k]); }
+  Array<double, 3> L() const { return ternaryParameters(V, m, term.XSCOUNT); }
+
+  bool vacancyTernary(double w1, double w2, double w3, VacancyFactor factor, double slopeFactor) const;
+  std::optional<IonicFactors> binaryTerm() const;
+  std::optional<IonicFactors> ternaryTerm() const;
+  std::optional<IonicFactors> reciprocalTerm() const;
+  std::optional<IonicFactors> cationTernaryOnVacancyTerm() const;
+  std::optional<IonicFactors> cationBinaryOnNeutralsTerm() const;
+  std::optional<IonicFactors> neutralTernaryWithVacancyTerm() const;
+  std::optional<IonicFactors> neutralTernaryTerm() const;
+  std::optional<IonicFactors> neutralBinaryVacancy1Term() const;
+  std::optional<IonicFactors> neutralBinaryVacancy2Term() const;
+  std::optional<IonicFactors> neutralBinaryTerm() const;
+  std::optional<IonicFactors> cationBinaryOnVacancyTerm() const;
+};
+
+/// A ternary whose weights scale some members by the vacancy's fraction y4: TRMD(1) holds the factor of
+/// the vacancy's slope, which SLTERN leaves in TRMD(3).
+bool IonicSlot::vacancyTernary(double w1, double w2, double w3, VacancyFactor factor,
+                               double slopeFactor) const {
+  TRMD[1] = slopeFactor;
+  if (!SLTERN(p, i(1), i(2), i(3), w1, w2, w3, L(), SlopeTable::excess, factor)) return false;
+  slope(4) += TRMD[3];
+  return true;
+}
+
+/// C,C:A and C:A,A: y3 G(y1, y2).
+std::optional<IonicFactors> IonicSlot::binaryTerm() const {
+  const double prod = y3;
+  if (!RKBIN(y1, y2, V, m, term.XSCOUNT)) return std::nullopt;
+  slope(1) += TRMD[1] * prod;
+  slope(2) += TRMD[2] * prod;
+  slope(3) += TRMG;
+  return IonicFactors{.prod = prod};
+}
+
+/// Three members on one sublattice and one on the other: y4 G(y1, y2, y3).
+std::optional<IonicFactors> IonicSlot::ternaryTerm() const {
+  const double prod = y4;
+  TRMQ = prod;
+  if (!SLTERN(p, i(1), i(2), i(3), y1, y2, y3, L(), SlopeTable::excess, VacancyFactor::none)) {
+    return std::nullopt;
+  }
+  slope(4) += TRMG;
+  return IonicFactors{.prod = prod};
+}
+
+/// Two members on each sublattice.
+std::optional<IonicFactors> IonicSlot::reciprocalTerm() const {
+  TRMQ = 1;
+  if (!SLRKBIN(p, i(1), i(2), i(3), i(4), V, m, term.XSCOUNT, SlopeTable::excess)) return std::nullopt;
+  return IonicFactors{};
+}
+
+/// C,C,C:Va: Q y4^3 G(y4 y1, y4 y2, y4 y3).
+std::optional<IonicFactors> IonicSlot::cationTernaryOnVacancyTerm() const {
+  const double prod = Q * cube(y4);
+  if (prod < tiny) return std::nullopt;
+  TRMQ = prod;
+  if (!vacancyTernary(y4 * y1, y4 * y2, y4 * y3, VacancyFactor::all, Q * square(y4))) return std::nullopt;
+  return IonicFactors{.prod = prod, .byQ = cube(y4) * TRMG};
+}
+
+/// C,C:N,Va: Q y4^2 G(y4 y1, y4 y2, y3).
+std::optional<IonicFactors> IonicSlot::cationBinaryOnNeutralsTerm() const {
+  const double prod = Q * square(y4);
+  TRMQ = prod;
+  // The kernel puts its three slopes on one sublattice, that of the cations. The neutral's goes to a
+  // cell of that row that neither cation uses (the neutral's own number may be a cation's), and from
+  // there to the neutral's sublattice.
+  const int spare = i(1) != 1 && i(2) != 1 ? 1 : (i(1) != 2 && i(2) != 2 ? 2 : 3);
+  double& parked = XSDY[term.member[1].sublattice][spare];
+  const double kept = parked;
+  parked = 0;
+  TRMD[1] = Q * y4;
+  const bool evaluated =
+      SLTERN(p, i(1), i(2), spare, y4 * y1, y4 * y2, y3, L(), SlopeTable::excess, VacancyFactor::firstTwo);
+  slope(3) += parked;
+  parked = kept;
+  if (!evaluated) return std::nullopt;
+  slope(4) += TRMD[3];
+  return IonicFactors{.prod = prod, .byQ = square(y4) * TRMG};
+}
+
+/// C:Va,N,N, C:N,Va,N and C:N,N,Va: Q y4 G(y1, y2, y3) with the vacancy's weight scaled by the cation's
+/// fraction y4.
+std::optional<IonicFactors> IonicSlot::neutralTernaryWithVacancyTerm() const {
+  const double prod = Q * y4;
+  TRMQ = prod;
+  const bool first = term.kind == TermKind::neutralTernaryVacancy1;
+  const bool second = term.kind == TermKind::neutralTernaryVacancy2;
+  const VacancyFactor factor = first    ? VacancyFactor::first
+                               : second ? VacancyFactor::second
+                                        : VacancyFactor::third;
+  const double w1 = first ? y4 * y1 : y1;
+  const double w2 = second ? y4 * y2 : y2;
+  const double w3 = first || second ? y3 : y4 * y3;
+  if (!vacancyTernary(w1, w2, w3, factor, Q)) return std::nullopt;
+  return IonicFactors{.prod = prod, .byQ = y4 * TRMG};
+}
+
+/// C:N,N,N: Q G(y1, y2, y3).
+std::optional<IonicFactors> IonicSlot::neutralTernaryTerm() const {
+  const double prod = Q;
+  TRMQ = prod;
+  if (!SLTERN(p, i(1), i(2), i(3), y1, y2, y3, L(), SlopeTable::excess, VacancyFactor::none)) {
+    return std::nullopt;
+  }
+  return IonicFactors{.prod = prod, .byQ = TRMG};
+}
+
+/// C:Va,N: Q G(y3 y1, y2).
+std::optional<IonicFactors> IonicSlot::neutralBinaryVacancy1Term() const {
+  if (!RKBIN(y3 * y1, y2, V, m, term.XSCOUNT)) return std::nullopt;
+  slope(1) += y3 * TRMD[1] * Q;
+  slope(2) += TRMD[2] * Q;
+  slope(3) += y1 * TRMD[1] * Q;
+  return IonicFactors{.prod = Q, .byQ = TRMG};
+}
+
+/// C:N,Va: Q G(y1, y3 y2).
+std::optional<IonicFactors> IonicSlot::neutralBinaryVacancy2Term() const {
+  if (!RKBIN(y1, y3 * y2, V, m, term.XSCOUNT)) return std::nullopt;
+  slope(1) += TRMD[1] * Q;
+  slope(2) += y3 * TRMD[2] * Q;
+  slope(3) += y2 * TRMD[2] * Q;
+  return IonicFactors{.prod = Q, .byQ = TRMG};
+}
+
+/// C:N,N: Q G(y1, y2).
+std::optional<IonicFactors> IonicSlot::neutralBinaryTerm() const {
+  if (!RKBIN(y1, y2, V, m, term.XSCOUNT)) return std::nullopt;
+  slope(1) += TRMD[1] * Q;
+  slope(2) += TRMD[2] * Q;
+  return IonicFactors{.prod = Q, .byQ = TRMG};
+}
+
+/// C,C:Va, and the terms on one sublattice: Q y3^2 G(y1, y2).
+std::optional<IonicFactors> IonicSlot::cationBinaryOnVacancyTerm() const {
+  const double prod = Q * square(y3);
+  if (!RKBIN(y1, y2, V, m, term.XSCOUNT)) return std::nullopt;
+  slope(1) += TRMD[1] * prod;
+  slope(2) += TRMD[2] * prod;
+  slope(3) += 2 * Q * y3 * TRMG;
+  return IonicFactors{.prod = prod, .byQ = square(y3) * TRMG};
+}
+
+/// The factors of a term by its kind, and its slopes.
+std::optional<IonicFactors> factorsByKind(const IonicSlot& slot) {
+  switch (slot.term.kind) {
+    case TermKind::binary: return slot.binaryTerm();
+    case TermKind::ternary: return slot.ternaryTerm();
+    case TermKind::reciprocal: return slot.reciprocalTerm();
+    case TermKind::cationTernaryOnVacancy: return slot.cationTernaryOnVacancyTerm();
+    case TermKind::cationBinaryOnNeutrals: return slot.cationBinaryOnNeutralsTerm();
+    case TermKind::neutralTernaryVacancy1:
+    case TermKind::neutralTernaryVacancy2:
+    case TermKind::neutralTernaryVacancy3: return slot.neutralTernaryWithVacancyTerm();
+    case TermKind::neutralTernary: return slot.neutralTernaryTerm();
+    case TermKind::neutralBinaryVacancy1: return slot.neutralBinaryVacancy1Term();
+    case TermKind::neutralBinaryVacancy2: return slot.neutralBinaryVacancy2Term();
+    case TermKind::neutralBinary: return slot.neutralBinaryTerm();
+    default: return slot.cationBinaryOnVacancyTerm();
+  }
+}
+
 /// One term of the ionic liquid (C)_P (A, Va, N)_Q with Q = sum_i v_i y_i over the cations C: by its
-/// kind, the interacting members, the factor PROD of its value (spectators, powers of the vacancy's
-/// fraction, Q) and its slopes. Where Q is a factor, dG/dQ is spread over the cations by their valences.
-/// Every term has a member on each sublattice, three at least.
+/// kind, the interacting members, the factor PROD of its value and its slopes. Where Q is a factor, dG/dQ
+/// is spread over the cations by their valences. Every term has a member on each sublattice, three at
+/// least.
 void ionicTerm(int p, int m, const ExcessSlot& term) {
   using enum TermKind;
   const int n = term.order();
@@ -360,131 +549,23 @@ void ionicTerm(int p, int m, const ExcessSlot& term) {
   const bool fourMembers =
       kind == ternary || kind == reciprocal || (kind >= cationTernaryOnVacancy && kind <= neutralTernary);
   if (fourMembers && n < 4) return;
-  const SlotValues V = valuesOf(p);
-  const double Q = SITENUM[p][2];
-  const double y1 = TRMY[1];
-  const double y2 = TRMY[2];
-  const double y3 = TRMY[3];
-  const double y4 = fourMembers ? TRMY[4] : 0.0;
-  const auto i = [&](int k) { return term.member[k].species; };
-  const auto slope = [&](int k) -> double& { return slopeAt(term.member[k]); };
-  const auto L = [&] { return ternaryParameters(V, m, term.XSCOUNT); };
+  const IonicSlot slot{.p = p,
+                       .m = m,
+                       .term = term,
+                       .V = valuesOf(p),
+                       .Q = SITENUM[p][2],
+                       .y1 = TRMY[1],
+                       .y2 = TRMY[2],
+                       .y3 = TRMY[3],
+                       .y4 = fourMembers ? TRMY[4] : 0.0};
   TRMSL[1] = term.member[1].sublattice;
   TRMSL[2] = term.member[3].sublattice;
-  // A ternary whose weights scale some members by the vacancy's fraction y4: TRMD(1) holds the factor of
-  // the vacancy's slope, which SLTERN leaves in TRMD(3).
-  const auto vacancyTernary = [&](double w1, double w2, double w3, VacancyFactor factor, double slopeFactor) {
-    TRMD[1] = slopeFactor;
-    if (!SLTERN(p, i(1), i(2), i(3), w1, w2, w3, L(), SlopeTable::excess, factor)) return false;
-    slope(4) += TRMD[3];
-    return true;
-  };
-  double prod = 1;
-  double byQ = 0;  // dG/dQ
-  switch (kind) {
-    case binary:  // C,C:A and C:A,A
-      prod = y3;
-      if (!RKBIN(y1, y2, V, m, term.XSCOUNT)) return;
-      slope(1) += TRMD[1] * prod;
-      slope(2) += TRMD[2] * prod;
-      slope(3) += TRMG;
-      break;
-    case ternary:
-      prod = y4;
-      TRMQ = prod;
-      if (!SLTERN(p, i(1), i(2), i(3), y1, y2, y3, L(), SlopeTable::excess, VacancyFactor::none)) return;
-      slope(4) += TRMG;
-      break;
-    case reciprocal:
-      TRMQ = 1;
-      if (!SLRKBIN(p, i(1), i(2), i(3), i(4), V, m, term.XSCOUNT, SlopeTable::excess)) return;
-      break;
-    case cationTernaryOnVacancy:  // C,C,C:Va, Q y4^3 G(y4 y1, y4 y2, y4 y3)
-      prod = Q * cube(y4);
-      if (prod < tiny) return;
-      TRMQ = prod;
-      if (!vacancyTernary(y4 * y1, y4 * y2, y4 * y3, VacancyFactor::all, Q * square(y4))) return;
-      byQ = cube(y4) * TRMG;
-      break;
-    case cationBinaryOnNeutrals: {  // C,C:N,Va, Q y4^2 G(y4 y1, y4 y2, y3)
-      prod = Q * square(y4);
-      TRMQ = prod;
-      // The kernel puts its three slopes on one sublattice, that of the cations. The neutral's goes to a
-      // cell of that row that neither cation uses (the neutral's own number may be a cation's), and from
-      // there to the neutral's sublattice.
-      const int spare = i(1) != 1 && i(2) != 1 ? 1 : (i(1) != 2 && i(2) != 2 ? 2 : 3);
-      double& parked = XSDY[term.member[1].sublattice][spare];
-      const double kept = parked;
-      parked = 0;
-      TRMD[1] = Q * y4;
-      const bool evaluated = SLTERN(p, i(1), i(2), spare, y4 * y1, y4 * y2, y3, L(), SlopeTable::excess,
-                                    VacancyFactor::firstTwo);
-      slope(3) += parked;
-      parked = kept;
-      if (!evaluated) return;
-      slope(4) += TRMD[3];
-      byQ = square(y4) * TRMG;
-      break;
-    }
-    case neutralTernaryVacancy1:
-    case neutralTernaryVacancy2:
-    case neutralTernaryVacancy3: {  // C:N,N,N with the vacancy's weight scaled by the cation's fraction y4
-      prod = Q * y4;
-      TRMQ = prod;
-      const bool first = kind == neutralTernaryVacancy1;
-      const bool second = kind == neutralTernaryVacancy2;
-      const VacancyFactor factor = first    ? VacancyFactor::first
-                                   : second ? VacancyFactor::second
-                                            : VacancyFactor::third;
-      const double w1 = first ? y4 * y1 : y1;
-      const double w2 = second ? y4 * y2 : y2;
-      const double w3 = first || second ? y3 : y4 * y3;
-      if (!vacancyTernary(w1, w2, w3, factor, Q)) return;
-      byQ = y4 * TRMG;
-      break;
-    }
-    case neutralTernary:
-      prod = Q;
-      TRMQ = prod;
-      if (!SLTERN(p, i(1), i(2), i(3), y1, y2, y3, L(), SlopeTable::excess, VacancyFactor::none)) return;
-      byQ = TRMG;
-      break;
-    case neutralBinaryVacancy1:  // C:Va,N, Q G(y3 y1, y2)
-      prod = Q;
-      if (!RKBIN(y3 * y1, y2, V, m, term.XSCOUNT)) return;
-      slope(1) += y3 * TRMD[1] * Q;
-      slope(2) += TRMD[2] * Q;
-      slope(3) += y1 * TRMD[1] * Q;
-      byQ = TRMG;
-      break;
-    case neutralBinaryVacancy2:  // C:N,Va, Q G(y1, y3 y2)
-      prod = Q;
-      if (!RKBIN(y1, y3 * y2, V, m, term.XSCOUNT)) return;
-      slope(1) += TRMD[1] * Q;
-      slope(2) += y3 * TRMD[2] * Q;
-      slope(3) += y2 * TRMD[2] * Q;
-      byQ = TRMG;
-      break;
-    case neutralBinary:
-      prod = Q;
-      if (!RKBIN(y1, y2, V, m, term.XSCOUNT)) return;
-      slope(1) += TRMD[1] * Q;
-      slope(2) += TRMD[2] * Q;
-      byQ = TRMG;
-      break;
-    default:  // C,C:Va, and the terms on one sublattice: Q y3^2 G(y1, y2)
-      prod = Q * square(y3);
-      if (!RKBIN(y1, y2, V, m, term.XSCOUNT)) return;
-      slope(1) += TRMD[1] * prod;
-      slope(2) += TRMD[2] * prod;
-      slope(3) += 2 * Q * y3 * TRMG;
-      byQ = square(y3) * TRMG;
-      break;
+  const std::optional<IonicFactors> factors = factorsByKind(slot);
+  if (!factors) return;
+  if (factors->byQ != 0) {
+    for (const int c : speciesOn(p, 1)) XSDY[1][c] += factors->byQ * VALENCE[p][1][c];
   }
-  if (byQ != 0) {
-    for (const int c : speciesOn(p, 1)) XSDY[1][c] += byQ * VALENCE[p][1][c];
-  }
-  XSGINT += TRMG * prod;
+  XSGINT += TRMG * factors->prod;
 }
 
 /// SUBI: the ionic liquid. Its quaternary terms, four species on one sublattice, are those of the

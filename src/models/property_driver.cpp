@@ -185,25 +185,33 @@ int independentComponents() {
 
 enum class Ending { converged, passLimit, singular, absentComponent, nothingToBalance };
 
-/// Lists the members, fixes the components and their amounts, evaluates the mixtures and iterates.
-Ending balance(bool alone, SolutionMode mode) {
-  Assemblage& assemblage = ASMWORK;
-  if (alone) {
-    // The phase on its own, one mole of it at its composition.
-    const PhaseRange& range = PHRANGE[assemblage.ASMPHL[1]];
-    for (const int J : range.inUse()) SPAMT[J] = SAVED.fractions[J];
-    for (const int J : range.generated()) SPAMT[J] = 0;
-  }
+/// The phase on its own, one mole of it at its composition.
+void takeOneMoleOfThePhase() {
+  const PhaseRange& range = PHRANGE[ASMWORK.ASMPHL[1]];
+  for (const int J : range.inUse()) SPAMT[J] = SAVED.fractions[J];
+  for (const int J : range.generated()) SPAMT[J] = 0;
+}
+
+/// Lists the members and clears their corrections and those of the compounds; false when the set has
+/// neither.
+bool listMembers() {
+  const Assemblage& assemblage = ASMWORK;
   MEMBERS.clear();
   for (const int i : assemblage.ASMPHL.positions()) {
     for (const int J : PHRANGE[assemblage.ASMPHL[i]].all()) {
       if (SPAMT[J] > 0) MEMBERS.add({J, i});
     }
   }
-  if (MEMBERS.empty() && assemblage.ASMSPL.empty()) return Ending::nothingToBalance;
+  if (MEMBERS.empty() && assemblage.ASMSPL.empty()) return false;
   for (const Member& member : MEMBERS) CORRECTION[member.constituent] = 0;
   for (const int s : assemblage.ASMSPL) CORRECTION[s] = 0;
+  return true;
+}
 
+/// The independent components, r of them, and the set's amounts of them; a phase alone takes the
+/// fractions of its members. Gives r.
+int fixComponentAmounts(bool alone) {
+  Assemblage& assemblage = ASMWORK;
   const int r = independentComponents();
   NROW = assemblage.ASMRANK = r;
   NPI = r + assemblage.ASMPHL.size();
@@ -217,56 +225,77 @@ Ending balance(bool alone, SolutionMode mode) {
     PHAMT[p] = sumOf(MEMBERS, [](const Member& m) { return SPAMT[m.constituent]; });
     for (const Member& member : MEMBERS) XFRAC[member.constituent] = SPAMT[member.constituent] / PHAMT[p];
   }
+  return r;
+}
+
+/// Relative corrections: mu_j - psi_p - sum_k a_jk pi_k of a mixture's constituent, (n - t)/n of a
+/// compound whose amount goes to t. Those larger than trackedCorrection limit the step.
+StepLimit relativeCorrections(int r, const StepControl& control) {
+  StepLimit limit{.STPMAX = trackedCorrection};
+  for (const Member& member : MEMBERS) {
+    const int J = member.constituent, i = member.mixture;  // a lambda below reads J
+    const double previous = CORRECTION[J];
+    const double d = CORRECTION[J] =
+        MURT[J] - PHCSOL[r + i] - sumOf(upTo(r), [&](int k) { return PHCSOL[k] * STOICH[J][k]; });
+    if (std::abs(d) > trackedCorrection) limit.STEPLIM(J, d, previous, control);
+  }
+  const Assemblage& assemblage = ASMWORK;
+  for (const int i : assemblage.ASMSPL.positions()) {
+    const int s = assemblage.ASMSPL[i];
+    const double target = PHCSOL[NPI + i];
+    if (target == 0 || !(SPAMT[s] > 0)) continue;
+    const double previous = CORRECTION[s];
+    const double d = CORRECTION[s] = (SPAMT[s] - target) / SPAMT[s];
+    if (std::abs(d) > trackedCorrection) limit.STEPLIM(s, d, previous, control);
+  }
+  return limit;
+}
+
+/// Takes the fraction f of the step: the members' amounts, the mixtures' amounts and fractions, which
+/// are evaluated again, and the compounds' amounts. A member's correction becomes its old amount less
+/// its new one.
+void stepAmounts(double f, SolutionMode mode) {
+  const Assemblage& assemblage = ASMWORK;
+  for (const int p : assemblage.ASMPHL) PHAMT[p] = 0;
+  for (const auto [J, i] : MEMBERS) {
+    const double old = SPAMT[J];
+    SPAMT[J] = old - f * CORRECTION[J] * old;
+    PHAMT[assemblage.ASMPHL[i]] += SPAMT[J];
+    CORRECTION[J] = old - SPAMT[J];
+  }
+  for (const auto [J, i] : MEMBERS) {
+    const double amount = PHAMT[assemblage.ASMPHL[i]];
+    if (amount > 0) XFRAC[J] = SPAMT[J] / amount;
+  }
   for (const int p : assemblage.ASMPHL) SOLNEVAL(p, mode);
+  for (const int i : assemblage.ASMSPL.positions()) {
+    const int s = assemblage.ASMSPL[i];
+    const double target = PHCSOL[NPI + i];
+    if (target != 0 && SPAMT[s] > 0) SPAMT[s] += f * (target - SPAMT[s]);
+  }
+}
+
+bool membersSettled() {
+  return allOf(MEMBERS, [](const Member& m) {
+    return std::abs(CORRECTION[m.constituent]) <= convergedChange * SPAMT[m.constituent];
+  });
+}
+
+/// Lists the members, fixes the components and their amounts, evaluates the mixtures and iterates.
+Ending balance(bool alone, SolutionMode mode) {
+  if (alone) takeOneMoleOfThePhase();
+  if (!listMembers()) return Ending::nothingToBalance;
+  const int r = fixComponentAmounts(alone);
+  for (const int p : ASMWORK.ASMPHL) SOLNEVAL(p, mode);
 
   StepControl control{1.0};
-  const int equations = NPI + assemblage.ASMSPL.size();
+  const int equations = NPI + ASMWORK.ASMSPL.size();
   for (int pass = 1; pass <= maxPasses; ++pass) {
     if (PHCOMPOT(assemblageSystem, 1, equations) != 0) return Ending::singular;
     if (anyOf(upTo(r), [](int k) { return PIVEC[k] == absentPotential; })) return Ending::absentComponent;
-
-    // Relative corrections: mu_j - psi_p - sum_k a_jk pi_k of a mixture's constituent, (n - t)/n of a
-    // compound whose amount goes to t.
-    StepLimit limit{.STPMAX = trackedCorrection};
-    for (const Member& member : MEMBERS) {
-      const int J = member.constituent, i = member.mixture;  // a lambda below reads J
-      const double previous = CORRECTION[J];
-      const double d = CORRECTION[J] =
-          MURT[J] - PHCSOL[r + i] - sumOf(upTo(r), [&](int k) { return PHCSOL[k] * STOICH[J][k]; });
-      if (std::abs(d) > trackedCorrection) limit.STEPLIM(J, d, previous, control);
-    }
-    for (const int i : assemblage.ASMSPL.positions()) {
-      const int s = assemblage.ASMSPL[i];
-      const double target = PHCSOL[NPI + i];
-      if (target == 0 || !(SPAMT[s] > 0)) continue;
-      const double previous = CORRECTION[s];
-      const double d = CORRECTION[s] = (SPAMT[s] - target) / SPAMT[s];
-      if (std::abs(d) > trackedCorrection) limit.STEPLIM(s, d, previous, control);
-    }
-
-    const double f = limit.STPFAC;
-    for (const int p : assemblage.ASMPHL) PHAMT[p] = 0;
-    for (const auto [J, i] : MEMBERS) {
-      const double old = SPAMT[J];
-      SPAMT[J] = old - f * CORRECTION[J] * old;
-      PHAMT[assemblage.ASMPHL[i]] += SPAMT[J];
-      CORRECTION[J] = old - SPAMT[J];
-    }
-    for (const auto [J, i] : MEMBERS) {
-      const double amount = PHAMT[assemblage.ASMPHL[i]];
-      if (amount > 0) XFRAC[J] = SPAMT[J] / amount;
-    }
-    for (const int p : assemblage.ASMPHL) SOLNEVAL(p, mode);
-    for (const int i : assemblage.ASMSPL.positions()) {
-      const int s = assemblage.ASMSPL[i];
-      const double target = PHCSOL[NPI + i];
-      if (target != 0 && SPAMT[s] > 0) SPAMT[s] += f * (target - SPAMT[s]);
-    }
-
-    const bool settled = allOf(MEMBERS, [](const Member& m) {
-      return std::abs(CORRECTION[m.constituent]) <= convergedChange * SPAMT[m.constituent];
-    });
-    if (pass >= 2 && settled) return Ending::converged;
+    const StepLimit limit = relativeCorrections(r, control);
+    stepAmounts(limit.STPFAC, mode);
+    if (pass >= 2 && membersSettled()) return Ending::converged;
     if (limit.STPIDX != 0 && limit.STPMAXP != 0)
       control.STEPCTL(limit.STPMAX, limit.STPMAXP, largestStepRatio);
   }

@@ -174,19 +174,25 @@ Families gatherFamilies(int p, SolutionMode mode, PerName<double>& x) {
   return f;
 }
 
-/// The potentials of a QSOL phase whose families carry attached constituents: the pair model of the
-/// cations, that of each family's cation alone with the cations without attached constituents, the
-/// terms of order 1 of the attached constituents, and the mixing of the second sublattice.
-void combineFamilies(int p, SolutionMode mode, Families& f, const PerName<double>& x) {
-  PairWork& w = QPWORK;
-  const PhaseRange& range = PHRANGE[p];
-  const Range ordinary = range.unmarked();
-  const int numbers = NSLCON[p][2];
+/// The parts of the potentials of a QSOL phase whose families carry attached constituents.
+struct FamilyTerms {
+  PerConstituent<double> G{};      ///< the potentials of the species in the pair model of all cations
+  PerConstituent<double> omega{};  ///< a family's share of the weighted amounts, over a_k
+  PerConstituent<double> H{};      ///< G_k - G_c of an attached constituent c of family k
+  PerName<double> E{};             ///< the energy of each attached group, by its s
+};
 
-  // The families' weighted amounts -z_k F_k, their sum Z, and the amount X of the cations.
+struct FamilySums {
+  double Z;  ///< sum of the families' weighted amounts
+  double X;  ///< amount of the cations
+};
+
+/// The families' weighted amounts -z_k F_k, their sum Z, and the amount X of the cations.
+FamilySums weighFamilies(int p, Families& f, const PerName<double>& x) {
+  PairWork& w = QPWORK;
   double Z = 0;
   double X = f.T[1];
-  for (const int c : ordinary) {
+  for (const int c : PHRANGE[p].unmarked()) {
     if (sublatticeTwo(c) != 2) continue;
     const int k = QSPART[c];
     f.F[k] = -SPWEIGHT[c] * f.F[k];
@@ -194,26 +200,33 @@ void combineFamilies(int p, SolutionMode mode, Families& f, const PerName<double
     X += x[c];
     w.QPPOS[c] = 0;
   }
-  if (X == 0) return;
+  return {.Z = Z, .X = X};
+}
 
-  PerConstituent<double> G{};  // the potentials of the species in the pair model of all cations
+/// G_c = ln(x_c / X) + mu_c of the species in the pair model of all cations, which has been solved.
+void takeAllCationPotentials(double X, const PerName<double>& x, FamilyTerms& t) {
+  const PairWork& w = QPWORK;
   for (const int q : upTo(w.NQP)) {
     const int c = w.QPMEM[q];
-    G[c] = std::log(x[c] / X) + MURT[c];
+    t.G[c] = std::log(x[c] / X) + MURT[c];
   }
+}
 
-  // Each family's cation with the cations without attached constituents.
-  PerConstituent<double> omega{};  // a family's share of the weighted amounts, over a_k
-  PerConstituent<double> H{};      // G_k - G_c of an attached constituent c of family k
+/// Each family's cation with the cations without attached constituents: solves their pair model, and
+/// gives the sum over the families of omega_k (ln(r / (r + T_1)) + mu_k), r = T_2 / a_k.
+double pairEachFamilyCation(int p, SolutionMode mode, const Families& f, double Z, const PerName<double>& x,
+                            FamilyTerms& t) {
+  PairWork& w = QPWORK;
+  const Range ordinary = PHRANGE[p].unmarked();
   Array<double, maxPairSpecies> cationX{};
   for (const int q : upTo(f.cations)) cationX[q] = SPWEIGHT[w.QPMEM[q]] * x[w.QPMEM[q]];
   double accumulated = 0;
   for (const int c : ordinary) {
     const int k = QSPART[c];
     const int s = sublatticeTwo(c);
-    if (s > 2) H[c] = GRT[k] - GRT[c];
+    if (s > 2) t.H[c] = GRT[k] - GRT[c];
     if (s != 2) continue;
-    omega[k] = Z != 0 ? f.F[k] / (Z * factorOf(k)) : 0.0;
+    t.omega[k] = Z != 0 ? f.F[k] / (Z * factorOf(k)) : 0.0;
     const double r = f.T[2] / factorOf(k);
     if (f.cations == 0 || !(r > negligible)) continue;
     w.NQP = f.cations;
@@ -221,22 +234,36 @@ void combineFamilies(int p, SolutionMode mode, Families& f, const PerName<double
     for (const int d : ordinary) w.equivalent[d] = 0;
     if (!QPAIRADD(c, r)) continue;
     QPAIRSOL(p, mode, PairTable::notStored);
-    accumulated += (std::log(r / (r + f.T[1])) + MURT[c]) * omega[k];
+    accumulated += (std::log(r / (r + f.T[1])) + MURT[c]) * t.omega[k];
     w.QPPOS[k] = 0;
   }
+  return accumulated;
+}
 
-  // The energy of each attached group: the cations' share, and its terms of order 1.
-  PerName<double> E{};
-  for (int s = 3; s <= numbers; ++s) E[s] = -accumulated;
+/// The energy of each attached group: the cations' share, and its terms of order 1.
+void addAttachedEnergies(int p, double accumulated, FamilyTerms& t) {
+  const PhaseRange& range = PHRANGE[p];
+  const Range ordinary = range.unmarked();
+  for (int s = 3; s <= NSLCON[p][2]; ++s) t.E[s] = -accumulated;
   const int offset = range.offset();
   forEachPairTerm(p, [&](int m) {
     if (XSTERMS[p][m].order() != 1) return;
     const int c = offset + XSTERMS[p][m].XSIDX[1];
     if (!ordinary.contains(c)) return;
-    E[sublatticeTwo(c)] += omega[QSPART[c]] * XSVAL[p][m];
+    t.E[sublatticeTwo(c)] += t.omega[QSPART[c]] * XSVAL[p][m];
   });
+}
 
-  // The mixing on the second sublattice.
+/// The mixing on the second sublattice, delta = T_2 - 2 T_1: the T of the attached groups become their
+/// fractions on it, divided by Y = (T_2 / 2 T_1)^2 when delta < 0, and those of s = 1 and 2 the rest.
+/// When delta < 0 the families' cations take the term L0 in place of a logarithm.
+struct SecondSublatticeMixing {
+  double delta;
+  double L0;
+};
+
+SecondSublatticeMixing mixSecondSublattice(int p, Families& f) {
+  const int numbers = NSLCON[p][2];
   const double delta = f.T[2] - 2 * f.T[1];
   double Y = 1;
   double L0 = 0;
@@ -252,26 +279,46 @@ void combineFamilies(int p, SolutionMode mode, Families& f, const PerName<double
   for (int s = 3; s <= numbers; ++s) rest -= f.T[s];
   f.T[1] = f.T[2] = rest;
   for (int s = 3; s <= numbers; ++s) f.T[s] /= Y;
+  return {.delta = delta, .L0 = L0};
+}
 
+/// mu_c = G_k + a_c times the term of its s on the second sublattice; an attached constituent adds
+/// a_k E_s and sum_d (a_j H_c - a_k H_d) omega_j over the others d of its s, of family j.
+void familyPotentials(int p, const Families& f, const FamilyTerms& t, SecondSublatticeMixing mixing) {
+  const Range ordinary = PHRANGE[p].unmarked();
   for (const int c : ordinary) {
     const int k = QSPART[c];
     const int s = sublatticeTwo(c);
-    MURT[c] = G[k];
+    MURT[c] = t.G[k];
     if (s == 1) {
       if (f.T[1] > 0) MURT[c] -= factorOf(c) * std::log(f.T[1]);
-    } else if (s == 2 && delta < 0) {
-      MURT[c] += factorOf(c) * L0;
+    } else if (s == 2 && mixing.delta < 0) {
+      MURT[c] += factorOf(c) * mixing.L0;
     } else if (f.T[s] > 0) {
       MURT[c] += factorOf(c) * std::log(f.T[s]);
     }
     if (s <= 2) continue;
-    MURT[c] += factorOf(k) * E[s];
+    MURT[c] += factorOf(k) * t.E[s];
     for (const int d : ordinary) {
       if (d == c || sublatticeTwo(d) != s) continue;
       const int j = QSPART[d];
-      MURT[c] += (factorOf(j) * H[c] - factorOf(k) * H[d]) * omega[j];
+      MURT[c] += (factorOf(j) * t.H[c] - factorOf(k) * t.H[d]) * t.omega[j];
     }
   }
+}
+
+/// The potentials of a QSOL phase whose families carry attached constituents: the pair model of the
+/// cations, that of each family's cation alone with the cations without attached constituents, the
+/// terms of order 1 of the attached constituents, and the mixing of the second sublattice.
+void combineFamilies(int p, SolutionMode mode, Families& f, const PerName<double>& x) {
+  const auto [Z, X] = weighFamilies(p, f, x);
+  if (X == 0) return;
+  FamilyTerms terms{};
+  takeAllCationPotentials(X, x, terms);
+  const double accumulated = pairEachFamilyCation(p, mode, f, Z, x, terms);
+  addAttachedEnergies(p, accumulated, terms);
+  const SecondSublatticeMixing mixing = mixSecondSublattice(p, f);
+  familyPotentials(p, f, terms, mixing);
 }
 
 // ---- Every other case: the species form
