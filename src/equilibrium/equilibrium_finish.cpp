@@ -131,11 +131,13 @@ RowSums sumsOverRows(const PerName<Formula>& formulas, const Units& unitsOf) {
   return sums;
 }
 
-/// The sums, each constituent's amount counted in `unitsOf` of its formula (1 when not given).
+/// The sums, each constituent's amount counted in `unitsOf(j)` units of its formula.
 template <typename Units>
 RowSums sumsOverRows(const PerName<Formula>& formulas, int rows, const Units& unitsOf) {
   return withConstantRows(rows, [&](auto constant) { return sumsOverRows<constant>(formulas, unitsOf); });
 }
+
+/// The sums, each constituent's amount counted in units of its formula.
 RowSums sumsOverRows(const PerName<Formula>& formulas, int rows) {
   return sumsOverRows(formulas, rows, [](int) { return 1.0; });
 }

@@ -36,6 +36,7 @@ class Values {
   }
   /// Whether a double holds every value set.
   bool finite() const { return finite_; }
+  /// Sets in `out` the values set here, at the same positions.
   void copyTo(Values out) const {
     for (const int position : upTo(count_)) out.set(position, values_[position - 1]);
   }
@@ -387,8 +388,8 @@ Status workOutProperties() {
 /// proportion. Otherwise it is not available, and the caller's values stay.
 template <typename Get>
 Status inCallersUnits(Values out, const Get& get) {
-  std::array<double, std::max(maxPhases, maxConstituents)> inCallersUnits{};
-  Values values{inCallersUnits.data()};
+  std::array<double, std::max(maxPhases, maxConstituents)> scratch{};  // the most values of one reading
+  Values values{scratch.data()};
   if (failed(get(values))) return Status::failed;
   if (!values.finite()) return RAISEERR(PHASICA_STREAM_CONSTITUENT_ELIMINATED);
   values.copyTo(out);
